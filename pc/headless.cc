@@ -1,0 +1,90 @@
+#include "pc/headless.h"
+
+#include "pc/cp866.h"
+#include "pc/video.h"
+
+namespace pc {
+
+DosTime FakeClock::Time() {
+  uint64_t day_ms = now_ms % (24ull * 3600 * 1000);
+  return {static_cast<int>(day_ms / 3600000), static_cast<int>(day_ms / 60000 % 60),
+          static_cast<int>(day_ms / 1000 % 60), static_cast<int>(day_ms / 10 % 100)};
+}
+
+void RecordingSpeaker::Tone(int hz) {
+  if (hz <= 18) return;
+  events.push_back({hz, 0});
+}
+
+std::vector<RecordingSpeaker::Event> RecordingSpeaker::Pieces() const {
+  std::vector<Event> out;
+  int state = 0;
+  for (const Event& e : events) {
+    if (e.hz >= 0) {
+      state = e.hz;
+      continue;
+    }
+    out.push_back({state, e.ms});
+  }
+  // Merge neighbours of the same state.
+  std::vector<Event> merged;
+  for (const Event& e : out) {
+    if (!merged.empty() && merged.back().hz == e.hz)
+      merged.back().ms += e.ms;
+    else
+      merged.push_back(e);
+  }
+  return merged;
+}
+
+int HeadlessKeyboard::Peek() { return keys.empty() ? 0 : keys.front(); }
+
+int HeadlessKeyboard::Read() {
+  M().display->Present();
+  if (keys.empty() && on_idle) on_idle();
+  if (keys.empty()) throw ScriptEnded();
+  int k = keys.front();
+  keys.pop_front();
+  ++reads;
+  return k;
+}
+
+bool HeadlessKeyboard::TakeBreak() {
+  if (breaks <= 0) return false;
+  --breaks;
+  return true;
+}
+
+void HeadlessKeyboard::Type(const std::string& utf8) {
+  for (unsigned char c : ToCp866(utf8)) keys.push_back(c);
+}
+
+Headless::Headless() {
+  had_previous_ = Installed();
+  if (had_previous_) previous_ = M();
+  Install({&clock, &speaker, &keyboard, &display});
+  Video::Get().Reset();
+}
+
+Headless::~Headless() {
+  if (had_previous_) Install(previous_);
+  else Install({});
+}
+
+std::vector<std::string> Headless::ScreenText() const {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= kScreenRows; ++r) rows.push_back(Text(r, 1, kScreenCols));
+  return rows;
+}
+
+std::string Headless::Text(int row, int col, int n) const {
+  std::string out;
+  Video& v = Video::Get();
+  for (int c = col; c < col + n && c <= kScreenCols; ++c)
+    AppendUtf8(&out, kCp866ToUnicode[v.VisibleChar(row - 1, c - 1)]);
+  return out;
+}
+
+int Headless::AttrAt(int row, int col) const { return Video::Get().VisibleAttr(row - 1, col - 1); }
+
+}  // namespace pc

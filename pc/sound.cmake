@@ -13,3 +13,8 @@ target_link_libraries(pc PRIVATE PkgConfig::ALSA)
 kv_test(pc_speaker_test
   ${CMAKE_CURRENT_LIST_DIR}/test/speaker_test.cc
   LIBS pc)
+
+target_sources(pc PRIVATE ${CMAKE_CURRENT_LIST_DIR}/shell.cc)
+kv_test(pc_shell_test
+  ${CMAKE_CURRENT_LIST_DIR}/test/shell_test.cc
+  LIBS pc)

@@ -122,10 +122,12 @@ class AlsaSpeaker : public Speaker {
 
 }  // namespace
 
-std::unique_ptr<Speaker> MakeAlsaSpeaker() {
+std::unique_ptr<Speaker> MakeAlsaSpeaker() { return MakeAlsaSpeakerOn("default"); }
+
+std::unique_ptr<Speaker> MakeAlsaSpeakerOn(const char* device) {
   snd_lib_error_set_handler(QuietAlsa);
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+  if (snd_pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
   unsigned rate = 0;
   if (!Configure(pcm, &rate)) {
     snd_pcm_close(pcm);

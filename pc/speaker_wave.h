@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "pc/machine.h"
 
 namespace pc {
 
@@ -61,5 +64,9 @@ inline PcmPlan PlanPcmWrite(int64_t queued, int64_t frames, int64_t cushion, int
   if (excess <= 0) return {0, frames};
   return {0, excess >= frames ? 0 : frames - excess};
 }
+
+// The ALSA back end on a named device (MakeAlsaSpeaker uses "default";
+// tests use "null", which every ALSA installation has).
+std::unique_ptr<Speaker> MakeAlsaSpeakerOn(const char* device);
 
 }  // namespace pc

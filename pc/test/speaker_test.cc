@@ -360,4 +360,48 @@ TEST(DeviceSpeakers, OpeningWritesNothingToStderr) {
   }
 }
 
+TEST(AlsaSpeaker, PlaysOnTheNullDevice) {
+  // ALSA's null device takes the configuration and the writes of a real
+  // one; a run of the title's kind of sound must go through without a stall
+  // (a blocking write would hang here) and without a fault.
+  auto s = pc::MakeAlsaSpeakerOn("null");
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->Audible());
+  for (int i = 0; i < 50; ++i) {
+    s->Tone(200 + 40 * i);
+    s->Elapse(i % 2 ? 10 : 300);
+    s->Silence();
+    s->Elapse(1);
+  }
+  EXPECT_EQ(pc::MakeAlsaSpeakerOn("no-such-device-kv"), nullptr);
+}
+
+TEST_F(WavTest, AlsaDeliversTheWaveToTheDevice) {
+  // ALSA's file plugin records what reaches the device (raw S16 mono in
+  // front of the null device, which plays at once, so every stretch gets
+  // the lead of 20 ms in front of it).
+  fs::path raw = dir_ / "pcm.raw";
+  std::string device = "file:'" + raw.string() + "',raw";
+  auto s = pc::MakeAlsaSpeakerOn(device.c_str());
+  ASSERT_NE(s, nullptr);
+  s->Tone(1000);
+  s->Elapse(100);
+  s->Silence();
+  s->Elapse(50);
+  s.reset();
+  std::string b = Slurp(raw);
+  std::vector<int16_t> pcm;
+  for (size_t i = 0; i + 1 < b.size(); i += 2) pcm.push_back(static_cast<int16_t>(Get16(b, i)));
+  ASSERT_GE(pcm.size(), 150 * kPerMs);
+  ASSERT_LE(pcm.size(), 190 * kPerMs);
+  size_t tone_end = 0;
+  for (size_t i = 0; i < pcm.size(); ++i)
+    if (pcm[i] != 0) tone_end = i + 1;
+  // The tone, lead included, then nothing but silence.
+  EXPECT_GE(tone_end, 100 * kPerMs);
+  EXPECT_LE(tone_end, 120 * kPerMs);
+  EXPECT_NEAR(Crossings(pcm, 0, tone_end), 2 * static_cast<int>(tone_end / kPerMs), 2);
+  EXPECT_GE(pcm.size() - tone_end, 50 * kPerMs);
+}
+
 }  // namespace

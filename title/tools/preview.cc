@@ -1,0 +1,29 @@
+// title_preview: plays the title on the headless machine and prints the
+// screen after each stage as UTF-8 text, for looking at the pictures.
+// With an argument n, only the screen after stage n.
+#include <cstdio>
+#include <cstdlib>
+
+#include "pc/headless.h"
+#include "title/title_show.h"
+
+int main(int argc, char** argv) {
+  int only = argc > 1 ? std::atoi(argv[1]) : -1;
+  pc::Headless machine;
+  title::Screen screen;
+  title::Sound sound;
+  title::KeyReader keys;
+  title::TitleShow show(screen, sound, keys);
+  void (title::TitleShow::*stages[])() = {
+      &title::TitleShow::Stage0, &title::TitleShow::Stage1, &title::TitleShow::Stage2,
+      &title::TitleShow::Stage3, &title::TitleShow::Stage4, &title::TitleShow::Stage5,
+      &title::TitleShow::Stage6, &title::TitleShow::Stage7};
+  for (int n = 0; n < 8; ++n) {
+    uint64_t start = machine.clock.now_ms;
+    (show.*stages[n])();
+    if (only >= 0 && n != only) continue;
+    std::printf("after stage %d (%.2f s):\n", n, (machine.clock.now_ms - start) / 1000.0);
+    for (const std::string& row : machine.ScreenText()) std::printf("|%s|\n", row.c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,52 @@
+// Shared pieces of the data-file benchmarks: where the files go, how many
+// records, the records themselves (the same bytes for the layer and for its
+// peers), and the registry that turns results of one run into ratios.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kvbench {
+
+// Directory of the measured files: KV_BENCH_DIR, else $TMPDIR/kv-bench,
+// else /var/tmp/kv-bench. Created when missing. The flush figures are those
+// of the disk under it.
+std::string BenchDir();
+// Directory where large fixtures are built without paying for flushes:
+// KV_BENCH_SCRATCH, else /dev/shm/kv-bench when /dev/shm exists, else
+// BenchDir() + "/scratch".
+std::string ScratchDir();
+// Records of the large files (GET, scan, BUILD, EMPTY): KV_BENCH_RECORDS,
+// default 1,000,000.
+long Records();
+// Seconds each ADD benchmark runs at least: KV_BENCH_ADD_SECONDS, default 2.
+double AddSeconds();
+
+void RemoveFile(const std::string& path);
+void CopyFile(const std::string& from, const std::string& to);
+// A fresh empty directory (removed first with everything in it).
+void FreshDir(const std::string& path);
+
+// GRUP: group number and a 15-byte name; 24 bytes in a slot.
+struct GrupRecord {
+  int32_t kg;
+  std::string gr;  // 15 bytes
+};
+GrupRecord MakeGrup(long i);  // i from 0; kg = i + 1
+
+// REZR: pupil, date, exercise, task, then 10 verdict bytes and 10 lines of
+// 78 bytes; 811 bytes in a slot.
+struct RezrRecord {
+  int32_t kc, data, ku, kz;
+  std::string rez;  // 10 bytes
+  std::string pr1;  // 780 bytes
+};
+RezrRecord MakeRezr(long i);
+
+// Pairs of benchmarks whose ratio the run prints: speed of `ours` over the
+// speed of `peer` (both measured as seconds per iteration), and the goal
+// that ratio should reach.
+void AddRatio(const std::string& what, const std::string& ours,
+              const std::string& peer, double goal);
+
+}  // namespace kvbench

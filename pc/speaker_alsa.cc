@@ -6,9 +6,16 @@
 // the program wait. The device buffer is long enough for the longest single
 // wait of the programs (300 ms); the lead in front of the sound is kept
 // near kCushionMs (see PlanPcmWrite).
+//
+// The device is tried when the speaker is made and opened for good only at
+// the first tone: a device without mixing serves one program at a time,
+// and kv must leave it free for the title program it starts before it
+// makes any sound of its own.
 #include <alsa/asoundlib.h>
 
 #include <cerrno>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/speaker.h"
@@ -56,22 +63,38 @@ bool Configure(snd_pcm_t* pcm, unsigned* rate) {
   return snd_pcm_sw_params(pcm, sw) >= 0;
 }
 
+// An open, configured device, or nullptr.
+snd_pcm_t* OpenDevice(const char* device, unsigned* rate) {
+  snd_lib_error_set_handler(QuietAlsa);
+  snd_pcm_t* pcm = nullptr;
+  if (snd_pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+  if (!Configure(pcm, rate)) {
+    snd_pcm_close(pcm);
+    return nullptr;
+  }
+  return pcm;
+}
+
 class AlsaSpeaker : public Speaker {
  public:
-  AlsaSpeaker(snd_pcm_t* pcm, unsigned rate) : pcm_(pcm), wave_(static_cast<int>(rate)) {}
+  AlsaSpeaker(std::string device, unsigned rate) : device_(std::move(device)), wave_(static_cast<int>(rate)) {}
   ~AlsaSpeaker() override {
+    if (!pcm_) return;
     snd_pcm_drop(pcm_);
     snd_pcm_close(pcm_);
   }
   AlsaSpeaker(const AlsaSpeaker&) = delete;
   AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
 
-  void Tone(int hz) override { wave_.Tone(hz); }
+  void Tone(int hz) override {
+    wave_.Tone(hz);
+    if (wave_.hz() != 0 && !pcm_ && !open_failed_) Open();
+  }
   void Silence() override { wave_.Silence(); }
   bool Audible() const override { return true; }
 
   void Elapse(int ms) override {
-    if (ms <= 0) return;
+    if (ms <= 0 || !pcm_) return;
     // Frames of the stretch; the remainder of a 44.1 kHz millisecond
     // carries over so that the sound keeps time over a long run.
     int64_t scaled = static_cast<int64_t>(ms) * wave_.rate() + remainder_;
@@ -99,6 +122,17 @@ class AlsaSpeaker : public Speaker {
   }
 
  private:
+  void Open() {
+    unsigned rate = 0;
+    pcm_ = OpenDevice(device_.c_str(), &rate);
+    open_failed_ = pcm_ == nullptr;
+    if (pcm_ && static_cast<int>(rate) != wave_.rate()) {
+      int hz = wave_.hz();
+      wave_ = SquareWave(static_cast<int>(rate));
+      wave_.Tone(hz);
+    }
+  }
+
   void Write(const int16_t* p, size_t n) {
     bool recovered = false;
     while (n > 0) {
@@ -114,7 +148,9 @@ class AlsaSpeaker : public Speaker {
     }
   }
 
-  snd_pcm_t* pcm_;
+  std::string device_;
+  snd_pcm_t* pcm_ = nullptr;
+  bool open_failed_ = false;  // tried once at the first tone; not again
   SquareWave wave_;
   int64_t remainder_ = 0;
   std::vector<int16_t> samples_, scratch_;
@@ -125,15 +161,11 @@ class AlsaSpeaker : public Speaker {
 std::unique_ptr<Speaker> MakeAlsaSpeaker() { return MakeAlsaSpeakerOn("default"); }
 
 std::unique_ptr<Speaker> MakeAlsaSpeakerOn(const char* device) {
-  snd_lib_error_set_handler(QuietAlsa);
-  snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
   unsigned rate = 0;
-  if (!Configure(pcm, &rate)) {
-    snd_pcm_close(pcm);
-    return nullptr;
-  }
-  return std::make_unique<AlsaSpeaker>(pcm, rate);
+  snd_pcm_t* probe = OpenDevice(device, &rate);
+  if (!probe) return nullptr;
+  snd_pcm_close(probe);
+  return std::make_unique<AlsaSpeaker>(device, rate);
 }
 
 }  // namespace pc

@@ -384,6 +384,9 @@ TEST_F(WavTest, AlsaDeliversTheWaveToTheDevice) {
   std::string device = "file:'" + raw.string() + "',raw";
   auto s = pc::MakeAlsaSpeakerOn(device.c_str());
   ASSERT_NE(s, nullptr);
+  // The device opens at the first tone: silence before it is not sent.
+  s->Tone(18);
+  s->Elapse(30);
   s->Tone(1000);
   s->Elapse(100);
   s->Silence();

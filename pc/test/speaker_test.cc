@@ -94,18 +94,18 @@ class WavTest : public ::testing::Test {
 };
 
 TEST_F(WavTest, TonesThroughDelayHaveTheirFrequencies) {
-  struct Piece {
+  struct Stretch {
     int hz;  // 0: silence
     int ms;
   };
-  const Piece pieces[] = {{1000, 100}, {0, 50}, {150, 160}, {2200, 10}, {500, 10}, {0, 20}, {836, 18}};
+  const Stretch stretches[] = {{1000, 100}, {0, 50}, {150, 160}, {2200, 10}, {500, 10}, {0, 20}, {836, 18}};
   auto wav = pc::MakeWavSpeaker(path_);
   ASSERT_NE(wav, nullptr);
   ASSERT_TRUE(wav->Audible());
   {
     pc::Headless h;
     pc::Install({&h.clock, wav.get(), &h.keyboard, &h.display});
-    for (const Piece& p : pieces) {
+    for (const Stretch& p : stretches) {
       if (p.hz) wav->Tone(p.hz);
       else wav->Silence();
       pc::Delay(p.ms);
@@ -116,10 +116,10 @@ TEST_F(WavTest, TonesThroughDelayHaveTheirFrequencies) {
 
   Wav w = ReadWav(path_);
   size_t total = 0;
-  for (const Piece& p : pieces) total += static_cast<size_t>(p.ms) * kPerMs;
+  for (const Stretch& p : stretches) total += static_cast<size_t>(p.ms) * kPerMs;
   ASSERT_EQ(w.samples.size(), total);
   size_t at = 0;
-  for (const Piece& p : pieces) {
+  for (const Stretch& p : stretches) {
     size_t n = static_cast<size_t>(p.ms) * kPerMs;
     SCOPED_TRACE(testing::Message() << p.hz << " Hz for " << p.ms << " ms");
     if (p.hz == 0) {
@@ -151,12 +151,12 @@ TEST_F(WavTest, BeepIsA150HzToneFor160Ms) {
 TEST_F(WavTest, ToneSplitOverManyWaitsIsOneWave) {
   // The phase carries over from one wait to the next: ten stretches of 7 ms
   // give the very samples of one stretch of 70 ms.
-  auto render = [&](const fs::path& p, int pieces, int ms) {
+  auto render = [&](const fs::path& p, int stretches, int ms) {
     auto wav = pc::MakeWavSpeaker(p);
     EXPECT_NE(wav, nullptr);
     if (!wav) return std::vector<int16_t>{};
     wav->Tone(1100);
-    for (int i = 0; i < pieces; ++i) wav->Elapse(ms);
+    for (int i = 0; i < stretches; ++i) wav->Elapse(ms);
     wav.reset();
     return ReadWav(p).samples;
   };

@@ -142,6 +142,19 @@ TEST_F(TitleTest, CellsBehindAFlyingLetterComeBackInTheCurrentColour) {
   EXPECT_EQ(Text(3, 23, 1), "В");
 }
 
+TEST_F(TitleTest, ALetterOverItsLandingColumnZigzagsTwoColumnsLeftAndBack) {
+  RunStagesBefore(3);
+  show.FlyLetter(4);  // Е: (36,11) reaches column 22 on row 18, five rows early
+  // The path leaves the current colour (1Ch) on the cleared screen's 1Ah.
+  for (int row = 12; row <= 18; ++row) EXPECT_EQ(Attr(36 - 2 * (row - 11), row), 0x1C) << row;
+  for (int row : {19, 21}) {
+    EXPECT_EQ(Attr(20, row), 0x1C) << row;
+    EXPECT_EQ(Attr(24, row), 0x1A) << row;
+  }
+  for (int row : {20, 22}) EXPECT_EQ(Attr(22, row), 0x1C) << row;
+  EXPECT_EQ(Text(22, 23, 1), "Е");
+}
+
 TEST_F(TitleTest, WiggleLeavesTheLetterInItsCellWithBlanksBeside) {
   RunStagesBefore(3);
   show.FlyLetter(4);  // Е from (36,11), the first of the two

@@ -1,0 +1,61 @@
+// The real xqprun in a pseudo-terminal: it plays through, waits for a key,
+// ends with 0 and leaves its last picture.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pc/cp866.h"
+#include "pc/video.h"
+#include "pty_terminal.h"
+
+namespace title {
+namespace {
+
+const std::string kProgram = XQPRUN_PATH;
+
+bool Contains(const std::string& row, const std::string& text) {
+  return row.find(text) != std::string::npos;
+}
+
+// KV_TITLE_FAST plays the animation without its waits; the sparkle waits
+// for the key.
+const std::vector<std::pair<std::string, std::string>> kQuickRun = {
+    {"KV_SOUND", "off"}, {"KV_TITLE_FAST", "1"}, {"TERM", "xterm-256color"}};
+
+TEST(ProgramTest, PlaysThroughWaitsForAKeyAndLeavesTheLastPicture) {
+  PtyTerminal term(25, 80);
+  ASSERT_TRUE(term.Start(kProgram, kQuickRun, {pc::kVideoFdEnv}));
+  ASSERT_TRUE(term.WaitFor([&] { return Contains(term.Row(18), "Вересковь"); }, 20000))
+      << term.Row(18);
+  EXPECT_TRUE(Contains(term.Row(21), "Телефон"));
+  EXPECT_TRUE(Contains(term.Row(12), "█▀▀▀▄"));
+  // Still running: the sparkle goes on until a key.
+  EXPECT_FALSE(term.WaitExit(300).has_value());
+  term.Send("q");
+  EXPECT_EQ(term.WaitExit(5000), 0);
+  EXPECT_TRUE(Contains(term.Row(18), "Вересковь"));
+  EXPECT_TRUE(Contains(term.Row(3), "▄▀▀▀▀▄ █▀▀▀▀▀"));
+}
+
+TEST(ProgramTest, DrawsIntoTheVideoMemoryItInherits) {
+  pc::Video& video = pc::Video::Get();  // puts KV_VIDEO_FD into the environment
+  video.Reset();
+  PtyTerminal term(25, 80);
+  ASSERT_TRUE(term.Start(kProgram, kQuickRun));
+  ASSERT_TRUE(term.WaitFor([&] { return Contains(term.Row(23), "▀"); }, 20000));
+  term.Send("\x1b[A");  // an extended key: both its codes are drained
+  ASSERT_EQ(term.WaitExit(5000), 0);
+  std::string row18;
+  for (int col = 0; col < pc::kScreenCols; ++col) row18 += static_cast<char>(video.Char(17, col));
+  EXPECT_EQ(pc::FromCp866(row18.substr(37, 9)), "Вересковь");
+  EXPECT_EQ(video.Attr(17, 37), 0x1E);
+  EXPECT_EQ(video.Attr(17, 15), 0x1F);
+  for (int row = 0; row < pc::kScreenRows; ++row)
+    for (int col = 0; col < pc::kScreenCols; ++col)
+      ASSERT_NE(video.Attr(row, col), 0x7F) << "a star left at " << col + 1 << "," << row + 1;
+  EXPECT_EQ(video.State().cursor_col + 1, 41);
+  EXPECT_EQ(video.State().cursor_row + 1, 23);
+}
+
+}  // namespace
+}  // namespace title

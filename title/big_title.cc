@@ -31,7 +31,8 @@ void TitleShow::Stage4() {
       sound_.ToneFor(800, 15);
     }
     for (int row = 0; row < kGlyphRowCount; ++row)
-      WriteAt(s, 21 + row, GlyphRows[static_cast<std::size_t>(row)].substr(i * kSliceWidth, kSliceWidth));
+      WriteAt(s, 21 + row,
+              GlyphRows[static_cast<std::size_t>(row)].substr(i * kSliceWidth, kSliceWidth));
   }
   sound_.Silence();
 }

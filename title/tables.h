@@ -23,10 +23,12 @@ constexpr std::array<int, kTitleLetters> SliceCol = {2, 8, 14, 20, 26, 33, 39, 5
 
 constexpr int kStarCells = 30;
 // The sparkle star as (column, row) offsets from its anchor, in drawing order.
-constexpr std::array<int, kStarCells> StarDX = {0, 1, 2, 2,  1,  0,  -1, -1, -1, 0, 1, 2,  3, 1, 0,
-                                                -2, 0, 1, 4, 5, 6, 1,  0,  -3, -4, -5, 0, 1, 7, -6};
-constexpr std::array<int, kStarCells> StarDY = {0, 0, 0, 1,  1,  1,  1,  0,  -1, -1, -1, -1, 0, 2, 2,
-                                                0, -2, -2, 0, 0, 0, 3, 3, 0,  0,  0,  -3, -3, 0, 0};
+constexpr std::array<int, kStarCells> StarDX = {
+    0, 1, 2, 2, 1, 0, -1, -1, -1, 0, 1, 2, 3, 1, 0,
+    -2, 0, 1, 4, 5, 6, 1, 0, -3, -4, -5, 0, 1, 7, -6};
+constexpr std::array<int, kStarCells> StarDY = {
+    0, 0, 0, 1, 1, 1, 1, 0, -1, -1, -1, -1, 0, 2, 2,
+    0, -2, -2, 0, 0, 0, 3, 3, 0, 0, 0, -3, -3, 0, 0};
 
 struct Cell {
   int col, row;  // from 1

@@ -41,8 +41,7 @@ PtyTerminal::~PtyTerminal() {
   vterm_free(vt_);
 }
 
-bool PtyTerminal::Start(const std::string& program,
-                        const std::vector<std::pair<std::string, std::string>>& set,
+bool PtyTerminal::Start(const std::string& program, const Env& set,
                         const std::vector<std::string>& unset) {
   struct winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows_);

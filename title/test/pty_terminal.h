@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,8 @@ class PtyTerminal {
 
   // Starts `program` with the environment changed by `set` (name, value)
   // and `unset`. False when the terminal or the process cannot be made.
-  bool Start(const std::string& program, const std::vector<std::pair<std::string, std::string>>& set,
-             const std::vector<std::string>& unset = {});
+  using Env = std::vector<std::pair<std::string, std::string>>;
+  bool Start(const std::string& program, const Env& set, const std::vector<std::string>& unset = {});
 
   // Reads output until `done` holds or timeout_ms pass; returns `done`.
   bool WaitFor(const std::function<bool()>& done, int timeout_ms);

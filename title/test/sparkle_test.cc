@@ -77,7 +77,8 @@ TEST_F(TitleTest, EachFrameIsRestoredAndTheLoopEndsOnAKey) {
   for (int n = 0; n < 30; ++n) frame.Wait(10);
   frame.Wait(30);
   Sounds expected;
-  for (int n = 0; n < 3; ++n) expected.events.insert(expected.events.end(), frame.events.begin(), frame.events.end());
+  for (int n = 0; n < 3; ++n)
+    expected.events.insert(expected.events.end(), frame.events.begin(), frame.events.end());
   EXPECT_EQ(Events(), expected.events);
   ASSERT_EQ(at_frame_end.size(), 3u);
   EXPECT_EQ(at_frame_end[0].size(), 29u);

@@ -63,7 +63,9 @@ class TitleTest : public ::testing::Test {
 
   // Glyphs of the screen as UTF-8; columns and rows from 1.
   std::string Text(int col, int row, int n) const { return machine.Text(row, col, n); }
-  std::string Glyph(uint8_t cp866) const { return pc::FromCp866(std::string(1, static_cast<char>(cp866))); }
+  std::string Glyph(uint8_t cp866) const {
+    return pc::FromCp866(std::string(1, static_cast<char>(cp866)));
+  }
   int Attr(int col, int row) const { return machine.AttrAt(row, col); }
 
   pc::Headless machine;

@@ -91,7 +91,8 @@ TEST_F(WavTest, WiggleTonesAlternateWithSilence) {
     std::size_t at = static_cast<std::size_t>(n) * 2 * piece;
     EXPECT_NEAR(Flips(s, at, piece), 2.0 * hz[n % 4] / 100.0, 2.5) << n;
     bool quiet = true;
-    for (std::size_t i = at + piece; i < at + 2 * piece && i < s.size(); ++i) quiet = quiet && s[i] == 0;
+    for (std::size_t i = at + piece; i < at + 2 * piece && i < s.size(); ++i)
+      quiet = quiet && s[i] == 0;
     EXPECT_TRUE(quiet) << n;
   }
   // The flight: 12 steps of 20 ms, the first two below what sounds.

@@ -1,0 +1,19 @@
+# The terminal back end: the video memory shown through ncursesw and the
+# keyboard read from the terminal.
+pkg_check_modules(NCURSESW REQUIRED IMPORTED_TARGET ncursesw)
+pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
+target_sources(pc PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/keydecode.cc
+  ${CMAKE_CURRENT_LIST_DIR}/term_caps.cc
+  ${CMAKE_CURRENT_LIST_DIR}/term_colour.cc
+  ${CMAKE_CURRENT_LIST_DIR}/term_input.cc
+  ${CMAKE_CURRENT_LIST_DIR}/term_picture.cc
+  ${CMAKE_CURRENT_LIST_DIR}/term_render.cc
+  ${CMAKE_CURRENT_LIST_DIR}/term_signals.cc
+  ${CMAKE_CURRENT_LIST_DIR}/terminal.cc
+)
+target_link_libraries(pc PRIVATE PkgConfig::NCURSESW)
+
+kv_test(keydecode_test ${CMAKE_CURRENT_LIST_DIR}/test/keydecode_test.cc LIBS pc)
+kv_test(term_render_test ${CMAKE_CURRENT_LIST_DIR}/test/term_render_test.cc
+  LIBS pc PkgConfig::VTERM)

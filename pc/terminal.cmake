@@ -17,3 +17,5 @@ target_link_libraries(pc PRIVATE PkgConfig::NCURSESW)
 kv_test(keydecode_test ${CMAKE_CURRENT_LIST_DIR}/test/keydecode_test.cc LIBS pc)
 kv_test(term_render_test ${CMAKE_CURRENT_LIST_DIR}/test/term_render_test.cc
   LIBS pc PkgConfig::VTERM)
+kv_test(term_input_test ${CMAKE_CURRENT_LIST_DIR}/test/term_input_test.cc LIBS pc)
+kv_test(term_session_test ${CMAKE_CURRENT_LIST_DIR}/test/term_session_test.cc LIBS pc util)

@@ -10,6 +10,7 @@
 #include "pc/cp866.h"
 #include "pc/headless.h"
 #include "pc/keys.h"
+#include "pc/video.h"
 #include "tutor/screen/screen.h"
 
 namespace screen::test {
@@ -23,11 +24,12 @@ class ScreenTest : public ::testing::Test {
   ~ScreenTest() override { ResetState(); }
 
   void Keys(std::initializer_list<int> codes) { h.keyboard.Push(codes); }
-  // The beeps heard: tones of 150 Hz for 160 ms.
+  // The beeps heard: a tone of 150 Hz, 160 ms, then silence.
   int WarningBeeps() const {
+    const auto& e = h.speaker.events;
     int n = 0;
-    for (const auto& p : h.speaker.Pieces())
-      if (p.hz == 150 && p.ms == 160) ++n;
+    for (std::size_t i = 0; i + 2 < e.size(); ++i)
+      if (e[i].hz == 150 && e[i + 1].hz == -1 && e[i + 1].ms == 160 && e[i + 2].hz == 0) ++n;
     return n;
   }
   std::string Text(int row, int col, int n) const { return h.Text(row, col, n); }

@@ -58,6 +58,15 @@ void Undo() {
   if (g_restore.have_modes) tcsetattr(g_in_fd, TCSADRAIN, &g_restore.original);
 }
 
+void Redo() {
+  if (!g_restore_ready) return;
+  if (g_restore.have_modes) tcsetattr(g_in_fd, TCSADRAIN, &g_restore.program);
+  if (g_undone) WriteAll(g_out_fd, g_restore.redo, g_restore.redo_len);
+  g_undone = 0;
+  g_continued = 1;
+  Wake();
+}
+
 void OnFatal(int sig) {
   int saved = errno;
   Undo();
@@ -75,7 +84,10 @@ void OnStop(int sig) {
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);  // stops here until SIGCONT
+  raise(SIGTSTP);  // stops here until SIGCONT, whose handler runs first
+  // In an orphaned process group the stop is ignored: take the terminal
+  // back at once.
+  if (g_undone) Redo();
   struct sigaction sa{};
   sa.sa_handler = OnStop;
   sigemptyset(&sa.sa_mask);
@@ -86,13 +98,7 @@ void OnStop(int sig) {
 
 void OnContinue(int) {
   int saved = errno;
-  if (g_restore_ready) {
-    if (g_restore.have_modes) tcsetattr(g_in_fd, TCSADRAIN, &g_restore.program);
-    if (g_undone) WriteAll(g_out_fd, g_restore.redo, g_restore.redo_len);
-  }
-  g_undone = 0;
-  g_continued = 1;
-  Wake();
+  Redo();
   errno = saved;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +89,12 @@ class Session {
     output.append(buf, static_cast<std::size_t>(n));
     return true;
   }
+  void Resize(int rows, int cols) {
+    struct winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);  // the child gets SIGWINCH
+  }
   void Send(const std::string& bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -107,9 +114,11 @@ class Session {
   }
   int Wait() {
     int status = 0;
-    // Keep draining the terminal so the child never blocks on output.
-    for (int i = 0; i < 100; ++i) {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    // Keep draining the terminal so the child never blocks on output; once
+    // the terminal is closed only the exit is left to wait for.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(pid_, &status, exited_ ? 0 : WNOHANG) == pid_) {
         reaped_ = true;
         while (ReadSome(50)) {
         }
@@ -155,10 +164,58 @@ TEST(TerminalSession, ModifyOtherKeysWithoutAnAnswerAndUndoneOnSigterm) {
   EXPECT_EQ(s.Reports(3), "280\n279\n120\n");
   kill(s.pid_, SIGTERM);
   int status = s.Wait();
-  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_NE(s.output.find("\x1b[>4;0m", on), std::string::npos);
   EXPECT_NE(s.output.find("\x1b[?1049l", on), std::string::npos);
+}
+
+// Starts a session on modifyOtherKeys and waits for the first picture;
+// returns where the picture began.
+std::size_t StartPlain(Session& s) {
+  EXPECT_TRUE(s.WaitFor("\x1b[c"));
+  s.Send("\x1b[?62c");
+  EXPECT_TRUE(s.WaitFor("\x1b[>4;2m"));
+  std::size_t on = s.output.find("\x1b[>4;2m");
+  EXPECT_TRUE(s.WaitFor("\xd0\x96", on));
+  return on;
+}
+
+TEST(TerminalSession, AResizeDuringAKeyWaitShowsTheRequestAndThenThePicture) {
+  Session s;
+  StartPlain(s);
+  std::size_t mark = s.output.size();
+  s.Resize(20, 70);
+  ASSERT_TRUE(s.WaitFor("\xd0\xa3\xd0\xb2\xd0\xb5\xd0\xbb\xd0\xb8\xd1\x87\xd1\x8c\xd1\x82\xd0\xb5", mark));  // Увеличьте
+  mark = s.output.size();
+  s.Resize(25, 80);
+  EXPECT_TRUE(s.WaitFor("\xd0\x96", mark));
+  s.Send("q");
+  EXPECT_EQ(s.Reports(1), "113\n");
+}
+
+TEST(TerminalSession, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
+  Session s;
+  StartPlain(s);
+  // SIGTSTP: the protocol is undone. (The test's child is in an orphaned
+  // process group, where the kernel does not stop it: it takes the
+  // terminal back at once.)
+  std::size_t mark = s.output.size();
+  kill(s.pid_, SIGTSTP);
+  ASSERT_TRUE(s.WaitFor("\x1b[>4;0m", mark));
+  const std::size_t off = s.output.find("\x1b[>4;0m", mark);
+  ASSERT_TRUE(s.WaitFor("\x1b[>4;2m", off));
+  EXPECT_TRUE(s.WaitFor("\xd0\x96", s.output.find("\x1b[>4;2m", off)));
+  // SIGSTOP and SIGCONT: a full repaint after the stop.
+  kill(s.pid_, SIGSTOP);
+  int status = 0;
+  ASSERT_EQ(waitpid(s.pid_, &status, WUNTRACED), s.pid_);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  mark = s.output.size();
+  kill(s.pid_, SIGCONT);
+  EXPECT_TRUE(s.WaitFor("\xd0\x96", mark));
+  s.Send("q");
+  EXPECT_EQ(s.Reports(1), "113\n");
 }
 
 TEST(TerminalSession, TheLastPictureStaysWhenAsked) {

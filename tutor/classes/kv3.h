@@ -1,0 +1,9 @@
+// Module KV3: the form for one group.
+#pragma once
+
+namespace classes {
+
+// The form for group CurGroup, doing the request in BrowseAction.
+void GSPRF();
+
+}  // namespace classes

@@ -1,0 +1,17 @@
+// Module KV8: the exercise in training or as a credit test.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace exercise {
+
+// The exercise CurExercise for pupil CurPupil (both picked first), in the
+// mode TestMode.
+void TEST1();
+
+// The text, as a STRING(78), in upper case. The caller's text is never
+// changed: the parameter is a copy.
+std::string UPP(std::string_view text);
+
+}  // namespace exercise

@@ -1,0 +1,8 @@
+#include "tutor/results/kv6.h"
+
+namespace results {
+
+// Not built yet: returns at once.
+void SERV() {}
+
+}  // namespace results

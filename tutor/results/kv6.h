@@ -1,0 +1,9 @@
+// Module KV6: the service function.
+#pragma once
+
+namespace results {
+
+// Deletes all stored results after a confirmation.
+void SERV();
+
+}  // namespace results

@@ -1,0 +1,55 @@
+// EXIIT: the exit confirmation.
+#include "pc/keys.h"
+#include "tutor/data/program_state.h"
+#include "tutor/screen/screen.h"
+#include "tutor/shell/kv1.h"
+#include "tutor/shell/windows.h"
+
+namespace shell {
+
+void EXIIT() {
+  using pc::key::kCtrlEnter;
+  using pc::key::kCtrlEsc;
+  using pc::key::kEsc;
+  ExiitWindow& w = Exiit();
+  data::ProgramState& st = data::State();
+  screen::Procedure scope;
+  screen::OPEN(w.def);
+  screen::SETCURSOR();
+  w.choice.fill(' ');
+  st.KeepRunning = 1;
+  for (;;) {
+    screen::ALERT();
+    screen::ALERT(kCtrlEsc);
+    screen::ALERT(kCtrlEnter);
+    screen::ACCEPT();
+    const int key = screen::KEYCODE();
+    if (key == kCtrlEsc) return;
+    if (key == kCtrlEnter) {
+      screen::UPDATE();
+      screen::SELECT(screen::kCurrentField);
+      screen::SELECT();
+      continue;
+    }
+    switch (screen::FIELD()) {
+      case 1:
+        if (key == kEsc) return;
+        break;
+      case 2:
+        screen::SELECT(key == kEsc ? 1 : ExiitWindow::kMenuField);
+        break;
+      case ExiitWindow::kMenuField:
+        if (screen::CHOICE() == 1) {
+          st.KeepRunning = 1;
+          return;
+        }
+        if (screen::CHOICE() == 2) {
+          st.KeepRunning = 0;
+          return;
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,106 @@
+#include "tutor/shell/windows.h"
+
+#include <algorithm>
+
+#include "pc/cp866.h"
+
+namespace shell {
+
+using namespace pc::literals;
+using screen::Attr;
+
+std::string FrameRow(std::string_view left, std::string_view fill, std::string_view right,
+                     int width) {
+  std::string row(left);
+  row.append(static_cast<std::size_t>(width - 2), fill[0]);
+  row += right;
+  return row;
+}
+
+namespace {
+
+constexpr uint8_t kWhiteOnBlue = Attr(15, 1);
+constexpr uint8_t kWhiteOnCyan = Attr(15, 3);
+
+// The double frame of a window 51 wide: a top and a bottom row, side rows
+// everywhere else and a separator on each row of `separators`.
+void Frame51(screen::WindowDef& w, int rows, std::initializer_list<int> separators) {
+  constexpr int kWidth = 51;
+  for (int r = 1; r <= rows; ++r) {
+    std::string text;
+    if (r == 1) {
+      text = FrameRow("╔"_cp, "═"_cp, "╗"_cp, kWidth);
+    } else if (r == rows) {
+      text = FrameRow("╚"_cp, "═"_cp, "╝"_cp, kWidth);
+    } else if (std::find(separators.begin(), separators.end(), r) != separators.end()) {
+      text = FrameRow("╠"_cp, "═"_cp, "╣"_cp, kWidth);
+    } else {
+      text = FrameRow("║"_cp, " ", "║"_cp, kWidth);
+    }
+    w.Text(r, 1, kWhiteOnBlue, text);
+  }
+}
+
+screen::MenuItemDef Item(int row, int col, int width, std::string_view text) {
+  return {row, col, width, std::string(text), kWhiteOnBlue, kWhiteOnCyan};
+}
+
+}  // namespace
+
+TgmenuWindow::TgmenuWindow() : def("TGMENU", 18, 51) {
+    TgmenuWindow& t = *this;
+    t.choice.fill(' ');
+    screen::WindowDef& d = t.def;
+    d.At(4, 15).Colour(kWhiteOnBlue);
+    Frame51(d, 18, {5, 11});
+    t.title = d.Display(3, 7, 40, kWhiteOnBlue);
+    d.StopField();
+    d.StopField();
+    // The menu's order is that of CHOICE: "ВЫХОД В DOS" stands under the
+    // first two items but comes last.
+    d.MenuField(screen::Var(t.choice), {
+                                           Item(7, 17, 19, "     УПРАЖНЕНИЯ    "_cp),
+                                           Item(8, 17, 19, "       ЗАЧЕТ       "_cp),
+                                           Item(13, 17, 19, " РЕЗУЛЬТАТЫ ЗАЧЕТА "_cp),
+                                           Item(14, 17, 19, "  СПРАВОЧНИК ГРУПП "_cp),
+                                           Item(15, 17, 19, "   СОСТАВ  ГРУПП   "_cp),
+                                           Item(16, 17, 19, " СЛУЖЕБНЫЕ ФУНКЦИИ "_cp),
+                                           Item(9, 17, 19, "    ВЫХОД В DOS    "_cp),
+                                       });
+}
+
+TgmenuWindow& Tgmenu() {
+  static TgmenuWindow w;
+  return w;
+}
+
+ExiitWindow::ExiitWindow() : def("EXIIT", 7, 51) {
+    ExiitWindow& e = *this;
+    e.choice.fill(' ');
+    screen::WindowDef& d = e.def;
+    d.At(18, 15).Colour(kWhiteOnBlue);
+    Frame51(d, 7, {5});
+    d.Text(3, 16, kWhiteOnBlue, "ПОДТВЕРЖДЕНИЕ ВЫХОДА..."_cp);
+    d.StopField();
+    d.StopField();
+    d.MenuField(screen::Var(e.choice), {
+                                           Item(6, 4, 21, " ВОЗВРАТ В ПРОГРАММУ "_cp),
+                                           Item(6, 29, 21, "     ВЫХОД В DOS     "_cp),
+                                       });
+}
+
+ExiitWindow& Exiit() {
+  static ExiitWindow w;
+  return w;
+}
+
+screen::WindowDef& WaitWindow() {
+  static screen::WindowDef w = [] {
+    screen::WindowDef d({}, 8, 38);
+    d.At(10, 22).Colour(Attr(7, 1));
+    return d;
+  }();
+  return w;
+}
+
+}  // namespace shell

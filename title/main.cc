@@ -9,13 +9,18 @@
 #include <cstring>
 
 #include "pc/terminal.h"
+#include "pc/video.h"
 #include "title/bios_keys.h"
 #include "title/screen.h"
 #include "title/sound.h"
 #include "title/title_show.h"
 
 int main() {
-  if (!pc::StartTerminal()) return 1;
+  // Run alone, the program leaves its picture on the terminal; started by
+  // kv it draws into kv's video memory, and kv shows it from there.
+  pc::TerminalOptions options;
+  options.leave_picture = std::getenv(pc::kVideoFdEnv) == nullptr;
+  if (!pc::StartTerminal(options)) return 1;
   const char* fast = std::getenv("KV_TITLE_FAST");
   title::Screen screen;
   title::Sound sound;

@@ -1,0 +1,137 @@
+// Marking: per category m the check collects, left to right, the letters of
+// the cells that carry exactly ZAD:CF[m] on ZAD:CB[m] and compares them with
+// the letters of answer line m + 1. A cell reads back a background of 0-7
+// only, and uncoloured letters carry the plain 1 on 3. The pupil can give a
+// letter the colours of a used category (name not blank, not ending in "-")
+// and nothing else, so the task is solvable exactly when every used
+// category's colours are showable and unique, every other category's
+// colours are carried by no cell and it expects no letters, and the used
+// categories' letters can be found in the line in their order on disjoint
+// positions.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "material/alphabet.h"
+#include "material/solvable.h"
+#include "material/text.h"
+
+namespace material {
+namespace {
+
+constexpr std::pair<int, int> kPlain{1, 3};
+constexpr long kSearchBudget = 1000000;
+
+bool Used(const std::string& name) {
+  std::string n = TrimRight(name);
+  return !n.empty() && n.back() != '-';
+}
+
+std::string Letters(const std::string& line) {
+  std::string out;
+  for (char c : line)
+    if (IsMarkLetter(static_cast<uint8_t>(c))) out.push_back(c);
+  return out;
+}
+
+std::string Pair(std::pair<int, int> p) {
+  return std::to_string(p.first) + " on " + std::to_string(p.second);
+}
+
+// Finds positions of the line for every wanted sequence, in order and not
+// shared between sequences; false when there are none (or the budget runs
+// out, which `*exhausted` tells).
+class Embedder {
+ public:
+  Embedder(const std::string& line, std::vector<std::string> wanted)
+      : line_(line), wanted_(std::move(wanted)), taken_(line.size(), false) {}
+
+  bool Run(bool* exhausted) {
+    bool ok = Place(0, 0, 0);
+    *exhausted = budget_ <= 0;
+    return ok;
+  }
+
+ private:
+  bool Place(std::size_t seq, std::size_t ch, std::size_t from) {
+    if (--budget_ <= 0) return false;
+    if (seq == wanted_.size()) return true;
+    if (ch == wanted_[seq].size()) return Place(seq + 1, 0, 0);
+    for (std::size_t p = from; p < line_.size(); ++p) {
+      if (taken_[p] || line_[p] != wanted_[seq][ch]) continue;
+      taken_[p] = true;
+      if (Place(seq, ch + 1, p + 1)) return true;
+      taken_[p] = false;
+      if (budget_ <= 0) return false;
+    }
+    return false;
+  }
+
+  const std::string& line_;
+  std::vector<std::string> wanted_;
+  std::vector<bool> taken_;
+  long budget_ = kSearchBudget;
+};
+
+}  // namespace
+
+std::vector<std::string> MarkingProblems(const Task& task) {
+  std::vector<std::string> problems;
+  std::vector<std::pair<int, int>> used_pairs;
+  std::vector<std::size_t> used;
+  for (std::size_t m = 1; m <= kCategories; ++m)
+    if (Used(task.chv[m - 1])) used.push_back(m);
+
+  auto pair_of = [&](std::size_t m) { return std::pair<int, int>{task.cf[m - 1], task.cb[m - 1]}; };
+  for (std::size_t m : used) {
+    std::string cat = "category " + std::to_string(m) + " (\"" + Shown(task.chv[m - 1]) + "\")";
+    auto p = pair_of(m);
+    if (p.second > 7 || p.first > 31) {
+      problems.push_back(cat + ": colours " + Pair(p) + " cannot be shown (background 0-7)");
+    } else if (p == kPlain) {
+      problems.push_back(cat + ": colours " + Pair(p) + " are those of the plain task text");
+    } else if (p.first == p.second) {
+      problems.push_back(cat + ": letter colour and background are both " +
+                         std::to_string(p.first) + ", the letters would not show");
+    }
+    for (std::size_t k : used)
+      if (k < m && pair_of(k) == p)
+        problems.push_back(cat + ": colours " + Pair(p) + " are those of category " +
+                           std::to_string(k) + " too");
+    used_pairs.push_back(p);
+  }
+
+  std::vector<std::string> wanted;
+  for (std::size_t m = 1; m <= kCategories; ++m) {
+    const std::string expected = Letters(task.pcdm[m]);
+    bool is_used = Used(task.chv[m - 1]);
+    if (is_used) {
+      if (!expected.empty()) wanted.push_back(expected);
+      continue;
+    }
+    auto p = pair_of(m);
+    bool carried = p == kPlain;
+    for (auto q : used_pairs) carried = carried || q == p;
+    std::string cat = "category " + std::to_string(m) + " (not used)";
+    if (carried)
+      problems.push_back(cat + ": colours " + Pair(p) +
+                         " are carried by cells of the line; give it a background above 7");
+    else if (!expected.empty())
+      problems.push_back(cat + ": no key can mark its letters \"" + Shown(expected) + "\"");
+  }
+  if (!problems.empty()) return problems;
+
+  if (wanted.empty()) return {"task is already solved as shown"};
+  bool exhausted = false;
+  if (!Embedder(task.pscr, wanted).Run(&exhausted)) {
+    problems.push_back(exhausted
+                           ? "the categories' letters could not be placed in the line within the "
+                             "search limit"
+                           : "the categories' letters cannot all be found in the line in their "
+                             "order, each letter marked once");
+  }
+  return problems;
+}
+
+}  // namespace material

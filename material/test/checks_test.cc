@@ -1,0 +1,189 @@
+// The solvability checks on stored task records, one table per kind.
+#include <gtest/gtest.h>
+
+#include "material/solvable.h"
+#include "material/test/task_builder.h"
+
+namespace material {
+namespace {
+
+using testing::Field78;
+using testing::LineTask;
+
+std::string Joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& x : v) s += x + "\n";
+  return s;
+}
+
+struct LineCase {
+  const char* name;
+  Kind kind;
+  const char* line;
+  const char* tmpl;
+  const char* answer;
+  const char* problem;  // nullptr: workable; else a part of the message
+};
+
+class LineCheck : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineCheck, Verdict) {
+  const LineCase& c = GetParam();
+  std::vector<std::string> problems = TaskProblems(LineTask(c.kind, c.line, c.tmpl, c.answer));
+  if (!c.problem) {
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+  } else {
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(Joined(problems).find(c.problem), std::string::npos) << Joined(problems);
+  }
+}
+
+const LineCase kLineCases[] = {
+    // Letters.
+    {"LettersCyrillicGap", kLetters, "в.да", " R  ", "вода", nullptr},
+    {"LettersCaseIgnored", kLetters, "В.ДА", " R  ", "вода", nullptr},
+    {"LettersYoIsNotYO", kLetters, ".ж", "ё ", "Ёж", "cannot be reached"},
+    {"LettersYoTypedExactly", kLetters, ".ж", "R ", "ёж", nullptr},
+    {"LettersDigitClassRefusesLetter", kLetters, "в.да", " N  ", "вода", "character 2"},
+    {"LettersLatinClassRefusesCyrillic", kLetters, "в.да", " L  ", "вода", "character 2"},
+    {"LettersExactClass", kLetters, "в.да", " о  ", "вода", nullptr},
+    {"LettersExactClassOtherChar", kLetters, "в.да", " а  ", "вода", "character 2"},
+    {"LettersBlankRemovesPlaceholder", kLetters, "кожа..ый", "    RR  ", "кожаный", nullptr},
+    {"LettersPunctCannotBlank", kLetters, "раму.а", "    ! ", "раму а", "character 5"},
+    {"LettersPunctComma", kLetters, "раму  а", "    !  ", "раму, а", nullptr},
+    {"LettersUneditablePlaceholder", kLetters, "в.да", "    ", "вода", "character 2"},
+    {"LettersAnyClass", kLetters, "в.да", " X  ", "в%да", nullptr},
+    {"LettersSignClass", kLetters, "5.3", " S ", "5+3", nullptr},
+    {"LettersSolvedAsShown", kLetters, "вода", " R  ", "вода", "already solved"},
+    {"LettersBlanksNeverCount", kLetters, "к.т", " R ", "к о т", nullptr},
+    // Spacing.
+    {"SpacingInsert", kSpacing, "незнал", "XXXXXX", "не знал", nullptr},
+    {"SpacingRemove", kSpacing, "по ка", "XXXXX", "пока", nullptr},
+    {"SpacingBoth", kSpacing, "незнал по ка", "XXXXXXXXXXXX", "не знал пока", nullptr},
+    {"SpacingUnmarked", kSpacing, "незнал", "XX XXX", "не знал", "cannot be reached"},
+    {"SpacingTwoBlanksInFrontOfOne", kSpacing, "незнал", "XXXXXX", "не  знал",
+     "cannot be reached"},
+    {"SpacingOtherLetters", kSpacing, "незнал", "XXXXXX", "не знала", "not the line"},
+    {"SpacingSolvedAsShown", kSpacing, "не знал", "XXXXXXX", "не знал", "already solved"},
+    // Word order.
+    {"OrderSwap", kWordOrder, "раму мама мыла", "", "мама мыла раму", nullptr},
+    {"OrderKeepsGaps", kWordOrder, "AB  C D", "", "C  AB D", nullptr},
+    {"OrderGapsMoved", kWordOrder, "AB  C D", "", "C AB  D", "blanks"},
+    {"OrderLeadingBlanks", kWordOrder, " AB C", "", "C AB", "blanks"},
+    {"OrderOtherWord", kWordOrder, "раму мама мыла", "", "мама мыла рама", "reordering"},
+    {"OrderSolvedAsShown", kWordOrder, "мама мыла", "", "мама мыла", "already solved"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LineCheck, ::testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LettersCheck, CaseMarkMakesCaseCount) {
+  Task t = LineTask(kLetters, "В.ДА", " R  ", "вода");
+  t.pctr[10] = kCaseMark;
+  EXPECT_NE(Joined(TaskProblems(t)).find("cannot be reached"), std::string::npos);
+  t.pscr = Field78("в.да");
+  EXPECT_TRUE(TaskProblems(t).empty());
+}
+
+TEST(LettersCheck, TemplatePosition78IsBlankAfterLoading) {
+  std::string line(77, 'a');
+  Task t = LineTask(kLetters, line + ".", "", line + "b");
+  t.pctr[77] = 'X';
+  EXPECT_FALSE(TaskProblems(t).empty());
+  // The case mark at position 78 is gone too: the check ignores case.
+  Task u = LineTask(kLetters, "В.ДА", " R  ", "вода");
+  u.pctr[77] = kCaseMark;
+  EXPECT_TRUE(TaskProblems(u).empty());
+}
+
+TEST(SpacingCheck, MarkAtPosition78IsBlankAfterLoading) {
+  std::string line(76, 'a');
+  Task t = LineTask(kSpacing, line + " b", "", line + "b");
+  t.pctr[76] = ' ';
+  t.pctr[77] = 'X';  // the blank at 77 is unmarked; the mark at 78 is dropped
+  EXPECT_FALSE(TaskProblems(t).empty());
+  t.pctr[76] = 'X';
+  EXPECT_TRUE(TaskProblems(t).empty()) << Joined(TaskProblems(t));
+}
+
+TEST(SpacingCheck, CharacterPushedOffTheEndIsLost) {
+  std::string line(77, 'a');
+  Task t = LineTask(kSpacing, line + "b", std::string(78, 'X'), " " + line);
+  EXPECT_NE(Joined(TaskProblems(t)).find("not the line"), std::string::npos);
+}
+
+// Marking: categories built by hand. Category m's letters go to answer
+// line m + 1 at their positions.
+struct Category {
+  const char* name;
+  int fore, back;
+  const char* letters;  // answer line, parallel to the task line
+};
+
+Task MarkingTask(const std::string& line, std::initializer_list<Category> cats) {
+  Task t = LineTask(kMarking, line, "", "");
+  for (std::size_t m = 0; m < 10; ++m) t.cb[m] = kUnusedBack;
+  std::size_t m = 0;
+  for (const Category& c : cats) {
+    t.chv[m] = PadRight(pc::ToCp866(c.name), kCategoryWidth);
+    t.cf[m] = static_cast<uint8_t>(c.fore);
+    t.cb[m] = static_cast<uint8_t>(c.back);
+    t.pcdm[m + 1] = Field78(c.letters);
+    ++m;
+  }
+  return t;
+}
+
+struct MarkingCase {
+  const char* name;
+  Task task;
+  const char* problem;
+};
+
+class MarkingCheck : public ::testing::TestWithParam<MarkingCase> {};
+
+TEST_P(MarkingCheck, Verdict) {
+  const MarkingCase& c = GetParam();
+  std::vector<std::string> problems = TaskProblems(c.task);
+  if (!c.problem) {
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+  } else {
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(Joined(problems).find(c.problem), std::string::npos) << Joined(problems);
+  }
+}
+
+const MarkingCase kMarkingCases[] = {
+    {"TwoCategories",
+     MarkingTask("вода", {{"Гласные", 14, 4, " о а"}, {"Согласные", 15, 2, "в д "}}), nullptr},
+    {"LettersElsewhereInSameOrder", MarkingTask("ааб", {{"А", 14, 4, "  а"}}), nullptr},
+    {"OrderCannotBeFound", MarkingTask("аб", {{"БА", 14, 4, "ба"}}), "cannot all be found"},
+    {"DisjointNeedsBacktracking",
+     MarkingTask("аба", {{"Первая", 14, 4, "а"}, {"Вторая", 15, 2, "аб"}}), nullptr},
+    {"SameLetterTwice", MarkingTask("аб", {{"Первая", 14, 4, "а"}, {"Вторая", 15, 2, "а"}}),
+     "cannot all be found"},
+    {"PlainColours", MarkingTask("аб", {{"А", 1, 3, "а"}}), "plain task text"},
+    {"BackgroundAbove7", MarkingTask("аб", {{"А", 14, 9, "а"}}), "cannot be shown"},
+    {"SamePairTwice", MarkingTask("аб", {{"А", 14, 4, "а"}, {"Б", 14, 4, " б"}}),
+     "category 1 too"},
+    {"InvisibleLetters", MarkingTask("аб", {{"А", 4, 4, "а"}}), "would not show"},
+    {"UnusedDashName", MarkingTask("аб", {{"А", 14, 4, "а"}, {"Б-", 15, 2, " б"}}),
+     "no key can mark"},
+    {"UnusedCarriedColours", MarkingTask("аб", {{"А", 14, 4, "а"}, {"", 14, 4, ""}}),
+     "carried by cells"},
+    {"UnusedPlainColours", MarkingTask("аб", {{"А", 14, 4, "а"}, {"", 1, 3, ""}}),
+     "carried by cells"},
+    {"DigitsDoNotCount", MarkingTask("а1", {{"А", 14, 4, "а1"}}), nullptr},
+    {"NothingToMark", MarkingTask("аб", {{"А", 14, 4, ""}}), "already solved"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MarkingCheck, ::testing::ValuesIn(kMarkingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KindCheck, UnknownKindRefused) {
+  Task t = LineTask(static_cast<Kind>(5), "a", "", "a");
+  EXPECT_NE(Joined(TaskProblems(t)).find("no task kind"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace material

@@ -25,16 +25,19 @@ const std::vector<std::pair<std::string, std::string>> kQuickRun = {
 TEST(ProgramTest, PlaysThroughWaitsForAKeyAndLeavesTheLastPicture) {
   PtyTerminal term(25, 80);
   ASSERT_TRUE(term.Start(kProgram, kQuickRun, {pc::kVideoFdEnv}));
-  ASSERT_TRUE(term.WaitFor([&] { return Contains(term.Row(18), "Вересковь"); }, 20000))
-      << term.Row(18);
-  EXPECT_TRUE(Contains(term.Row(21), "Телефон"));
-  EXPECT_TRUE(Contains(term.Row(12), "█▀▀▀▄"));
+  // The finished picture: banner, big title and credits (the output of
+  // one frame may come in several pieces).
+  auto finished = [&] {
+    return Contains(term.Row(3), "▄▀▀▀▀▄ █▀▀▀▀▀") && Contains(term.Row(12), "█▀▀▀▄") &&
+           Contains(term.Row(18), "Вересковь") && Contains(term.Row(21), "Телефон") &&
+           Contains(term.Row(23), "▀");
+  };
+  ASSERT_TRUE(term.WaitFor(finished, 20000)) << term.Row(18);
   // Still running: the sparkle goes on until a key.
   EXPECT_FALSE(term.WaitExit(300).has_value());
   term.Send("q");
   EXPECT_EQ(term.WaitExit(5000), 0);
-  EXPECT_TRUE(Contains(term.Row(18), "Вересковь"));
-  EXPECT_TRUE(Contains(term.Row(3), "▄▀▀▀▀▄ █▀▀▀▀▀"));
+  EXPECT_TRUE(finished());
 }
 
 TEST(ProgramTest, DrawsIntoTheVideoMemoryItInherits) {

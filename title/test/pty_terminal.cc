@@ -29,6 +29,9 @@ PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
   vt_ = vterm_new(rows, cols);
   vterm_set_utf8(vt_, 1);
   VTermScreen* screen = vterm_obtain_screen(vt_);
+  // As a real terminal: a program on the alternate screen leaves nothing
+  // behind unless it draws its picture on the normal one.
+  vterm_screen_enable_altscreen(screen, 1);
   vterm_screen_reset(screen, 1);
 }
 
@@ -57,17 +60,18 @@ bool PtyTerminal::Start(const std::string& program, const Env& set,
   return true;
 }
 
-void PtyTerminal::Pump(int timeout_ms) {
+bool PtyTerminal::Pump(int timeout_ms) {
   struct pollfd p{master_, POLLIN, 0};
-  if (poll(&p, 1, timeout_ms) <= 0) return;
+  if (poll(&p, 1, timeout_ms) <= 0) return false;
   char buf[8192];
   ssize_t n = read(master_, buf, sizeof buf);
-  if (n <= 0) return;
+  if (n <= 0) return false;
   vterm_input_write(vt_, buf, static_cast<size_t>(n));
   // Answers to the program's queries (cursor position, device attributes).
   char answer[1024];
   size_t len;
   while ((len = vterm_output_read(vt_, answer, sizeof answer)) > 0) Send({answer, len});
+  return true;
 }
 
 bool PtyTerminal::WaitFor(const std::function<bool()>& done, int timeout_ms) {
@@ -96,8 +100,9 @@ std::optional<int> PtyTerminal::WaitExit(int timeout_ms) {
     if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
   }
   if (!status_) return std::nullopt;
-  // What the program wrote last is still in the terminal.
-  Pump(50);
+  // What the program wrote last may still be on its way.
+  while (Pump(100)) {
+  }
   if (!WIFEXITED(*status_)) return -1;
   return WEXITSTATUS(*status_);
 }

@@ -38,7 +38,8 @@ class PtyTerminal {
   std::string Row(int row) const;
 
  private:
-  void Pump(int timeout_ms);
+  // Reads one piece of output within timeout_ms; false when none came.
+  bool Pump(int timeout_ms);
 
   int rows_, cols_;
   VTerm* vt_ = nullptr;

@@ -116,6 +116,29 @@ TEST_F(ListField, BarUnderCurrentColourKeepsIntensityInPlace) {
   EXPECT_EQ(seen, Attr(15, 5));  // white on magenta
 }
 
+TEST_F(ListField, WindowWithoutPlaceOpensNextToTheHighlightedLine) {
+  ListWindow lw;
+  Procedure scope;
+  OPEN(lw.def);
+  lw.Rows({kA, kB, kC, kA});
+  lw.bar_row = 3;
+  SELECT(lw.list);
+  Keys({key::kDel});
+  ACCEPT();
+  ASSERT_EQ(ROW(lw.list), 17);
+  // A 12 x 41 warning fits neither below line 17 nor right of columns 32-48.
+  WindowDef warn("WARN", 12, 41);
+  warn.Colour(Attr(7, 1));
+  Procedure inner;
+  OPEN(warn);
+  EXPECT_EQ(h.AttrAt(5, 20), Attr(7, 1));
+  EXPECT_EQ(h.AttrAt(16, 60), Attr(7, 1));
+  EXPECT_EQ(h.AttrAt(17, 40), Attr(0, 7));  // the list line stays visible
+  EXPECT_EQ(h.AttrAt(4, 20), 0x07);
+  EXPECT_EQ(h.AttrAt(5, 19), 0x07);
+  EXPECT_EQ(h.AttrAt(5, 61), 0x07);
+}
+
 TEST_F(ListField, RowAndColOfListFollowTheIndex) {
   ListWindow lw;
   Procedure scope;

@@ -22,7 +22,7 @@ bool Contains(const std::string& row, const std::string& text) {
 const std::vector<std::pair<std::string, std::string>> kQuickRun = {
     {"KV_SOUND", "off"}, {"KV_TITLE_FAST", "1"}, {"TERM", "xterm-256color"}};
 
-TEST(ProgramTest, PlaysThroughWaitsForAKeyAndLeavesTheLastPicture) {
+TEST(XqprunTest, PlaysThroughWaitsForAKeyAndLeavesTheLastPicture) {
   PtyTerminal term(25, 80);
   ASSERT_TRUE(term.Start(kProgram, kQuickRun, {pc::kVideoFdEnv}));
   // The finished picture: banner, big title and credits (the output of
@@ -40,7 +40,7 @@ TEST(ProgramTest, PlaysThroughWaitsForAKeyAndLeavesTheLastPicture) {
   EXPECT_TRUE(finished());
 }
 
-TEST(ProgramTest, DrawsIntoTheVideoMemoryItInherits) {
+TEST(XqprunTest, DrawsIntoTheVideoMemoryItInherits) {
   pc::Video& video = pc::Video::Get();  // puts KV_VIDEO_FD into the environment
   video.Reset();
   PtyTerminal term(25, 80);

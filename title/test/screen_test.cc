@@ -7,14 +7,14 @@
 namespace title {
 namespace {
 
-class ScreenTest : public ::testing::Test {
+class TitleScreenTest : public ::testing::Test {
  protected:
   std::string Row(int row) const { return machine.Text(row, 1, 80); }
   pc::Headless machine;
   Screen screen;
 };
 
-TEST_F(ScreenTest, ForegroundChangesAloneKeepTheBackground) {
+TEST_F(TitleScreenTest, ForegroundChangesAloneKeepTheBackground) {
   screen.SetColors(10, 1);
   EXPECT_EQ(screen.Attr(), 0x1A);
   screen.SetForeground(12);
@@ -25,7 +25,7 @@ TEST_F(ScreenTest, ForegroundChangesAloneKeepTheBackground) {
   EXPECT_EQ(screen.Attr(), 0x07);
 }
 
-TEST_F(ScreenTest, ClearBlanksInTheCurrentColourAndHomesTheCursor) {
+TEST_F(TitleScreenTest, ClearBlanksInTheCurrentColourAndHomesTheCursor) {
   screen.GotoXY(40, 12);
   screen.Write("x");
   screen.SetColors(10, 1);
@@ -37,7 +37,7 @@ TEST_F(ScreenTest, ClearBlanksInTheCurrentColourAndHomesTheCursor) {
   EXPECT_EQ(screen.CursorRow(), 1);
 }
 
-TEST_F(ScreenTest, WritingMovesRightAndLineEndsGoToColumnOne) {
+TEST_F(TitleScreenTest, WritingMovesRightAndLineEndsGoToColumnOne) {
   screen.SetColors(14, 1);
   screen.GotoXY(5, 2);
   screen.Write("ab\ncd");
@@ -49,7 +49,7 @@ TEST_F(ScreenTest, WritingMovesRightAndLineEndsGoToColumnOne) {
   EXPECT_EQ(screen.CursorRow(), 3);
 }
 
-TEST_F(ScreenTest, WritingPastColumn80GoesOnInTheNextRow) {
+TEST_F(TitleScreenTest, WritingPastColumn80GoesOnInTheNextRow) {
   screen.GotoXY(79, 4);
   screen.Write("xyz");
   EXPECT_EQ(machine.Text(4, 79, 2), "xy");
@@ -58,7 +58,7 @@ TEST_F(ScreenTest, WritingPastColumn80GoesOnInTheNextRow) {
   EXPECT_EQ(screen.CursorRow(), 5);
 }
 
-TEST_F(ScreenTest, ALineEndOnTheBottomRowScrollsTheScreen) {
+TEST_F(TitleScreenTest, ALineEndOnTheBottomRowScrollsTheScreen) {
   screen.GotoXY(1, 1);
   screen.Write("top");
   screen.GotoXY(1, 25);
@@ -70,7 +70,7 @@ TEST_F(ScreenTest, ALineEndOnTheBottomRowScrollsTheScreen) {
   EXPECT_EQ(screen.CursorCol(), 1);
 }
 
-TEST_F(ScreenTest, ScrollsMoveOnlyTheRectangleAndFillTheFreedLine) {
+TEST_F(TitleScreenTest, ScrollsMoveOnlyTheRectangleAndFillTheFreedLine) {
   for (int row = 1; row <= 5; ++row) {
     screen.GotoXY(1, row);
     screen.Write(std::string(10, static_cast<char>('0' + row)));
@@ -90,7 +90,7 @@ TEST_F(ScreenTest, ScrollsMoveOnlyTheRectangleAndFillTheFreedLine) {
   EXPECT_EQ(machine.AttrAt(4, 6), 0x4E);
 }
 
-TEST_F(ScreenTest, SavedScreenComesBackWithItsAttributes) {
+TEST_F(TitleScreenTest, SavedScreenComesBackWithItsAttributes) {
   screen.SetColors(11, 2);
   screen.GotoXY(10, 10);
   screen.Write("kept");

@@ -18,7 +18,7 @@ CellSet CellsOf(const pc::Headless& machine, int attr) {
   return cells;
 }
 
-TEST(RandomTest, StartsFromSeedZero) {
+TEST(StarRandomTest, StartsFromSeedZero) {
   Random random;
   EXPECT_EQ(random.Seed(), 0u);
   EXPECT_EQ(random.Next(68), 0);  // s = 1

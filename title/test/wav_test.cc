@@ -37,7 +37,7 @@ int Flips(const std::vector<int16_t>& s, std::size_t from, std::size_t n) {
   return flips;
 }
 
-class WavTest : public TitleTest {
+class TitleWavTest : public TitleTest {
  protected:
   void SetUp() override {
     path_ = ::testing::TempDir() + "title_wav_" + std::to_string(getpid()) + ".wav";
@@ -55,7 +55,7 @@ class WavTest : public TitleTest {
   std::unique_ptr<pc::Speaker> wav_;
 };
 
-TEST_F(WavTest, GridAndFallingTonesAreInTheFile) {
+TEST_F(TitleWavTest, GridAndFallingTonesAreInTheFile) {
   RunStagesBefore(2);
   UseWav();
   show.Stage2();
@@ -80,7 +80,7 @@ TEST_F(WavTest, GridAndFallingTonesAreInTheFile) {
   EXPECT_EQ(s.size(), at);
 }
 
-TEST_F(WavTest, WiggleTonesAlternateWithSilence) {
+TEST_F(TitleWavTest, WiggleTonesAlternateWithSilence) {
   RunStagesBefore(3);
   UseWav();
   show.FlyLetter(1);

@@ -21,6 +21,12 @@ std::string Expand(std::string_view text) {
   return out;
 }
 
+// A group handle must come from this window's Repeat; a list needs one.
+void CheckGroup(const WindowData& d, Group g, bool required) {
+  if ((required && g.id < 0) || g.id >= static_cast<int>(d.groups.size()))
+    throw FatalError("an item is linked to a repeat group that the window does not have");
+}
+
 }  // namespace
 
 std::string Run(char c, int n) {
@@ -63,6 +69,7 @@ WindowDef& WindowDef::Area(int row, int col, int rows, int cols, uint8_t attr) {
   return *this;
 }
 WindowDef& WindowDef::Text(int row, int col, int colour, std::string_view cp866, Group g) {
+  CheckGroup(*data_, g, false);
   data_->texts.push_back({row, col, colour, Expand(cp866), g.id});
   return *this;
 }
@@ -71,6 +78,7 @@ Group WindowDef::Repeat(int down, int across, int row_step, int col_step, IndexV
   return Group{static_cast<int>(data_->groups.size()) - 1};
 }
 DisplayField WindowDef::Display(int row, int col, int width, int colour, Group g) {
+  CheckGroup(*data_, g, false);
   data_->displays.push_back({row, col, width, colour, g.id, std::string()});
   return DisplayField(data_.get(), static_cast<int>(data_->displays.size()) - 1);
 }
@@ -116,6 +124,7 @@ int WindowDef::MenuField(Var var, std::vector<MenuItemDef> items) {
 }
 
 int WindowDef::ListField(int row, int col, int width, Group g, uint8_t selected, int esc_to) {
+  CheckGroup(*data_, g, true);
   FieldItem f;
   f.kind = FieldKind::kList;
   f.row = row;

@@ -177,6 +177,29 @@ TEST_F(Accept, BackwardOnFieldOneBeepsAndStays) {
   EXPECT_EQ(WarningBeeps(), 1);
 }
 
+TEST_F(Accept, EntryEscGoesToItsField) {
+  char a[3] = {}, b[3] = {};
+  WindowDef w("", 4, 10);
+  w.At(1, 1);
+  w.StopField();
+  w.EntryField(1, 1, Picture::Text(3), 0x07, 0x70, Var(a));
+  w.EntryField(2, 1, Picture::Text(3), 0x07, 0x70, Var(b), {}, 1);
+  Procedure scope;
+  OPEN(w);
+  SELECT(3);
+  Keys({key::kEsc});
+  ACCEPT();  // straight to the stop field, passing over field 2
+  EXPECT_EQ(FIELD(), 1);
+  EXPECT_EQ(KEYCODE(), key::kEsc);
+}
+
+TEST_F(Accept, GroupsMustBelongToTheWindow) {
+  WindowDef w("", 4, 10), other("", 4, 10);
+  Group g = other.Repeat(3, 1, 1, 0);
+  EXPECT_THROW(w.ListField(1, 1, 5, Group{}, 0x70), FatalError);
+  EXPECT_THROW(w.Display(1, 1, 5, 0x07, g), FatalError);
+}
+
 // Every editor ends on an alert key with KEYCODE = the key and CHOICE 0.
 class AlertInEveryField : public ScreenTest, public ::testing::WithParamInterface<int> {};
 

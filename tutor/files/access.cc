@@ -1,0 +1,220 @@
+#include "tutor/files/access.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tutor/files/errors.h"
+#include "tutor/files/stamp.h"
+
+namespace files::detail {
+
+using namespace format;
+
+namespace {
+
+void TakeLock(DataFile& f) {
+  // Where no region locking is offered the statement goes on without it.
+  f.dat.WaitLock(0, 1);
+  f.header_locked = true;
+}
+
+void DropLock(DataFile& f) {
+  if (!f.header_locked) return;
+  f.dat.Unlock(0, 1);
+  f.header_locked = false;
+}
+
+// While a program has the file locked (attribute 01h) the statement waits,
+// re-reading the header once a second; under the lock-wait setting a
+// header that has not changed for that long is unlocked here.
+void WaitWhileLocked(DataFile& f, Statement& st) {
+  if (!(H16(f, kOffAttributes) & kAttrLocked)) return;
+  uint64_t since = TicksTenths();
+  uint32_t time = H32(f, kOffTime), date = H32(f, kOffDate);
+  while (H16(f, kOffAttributes) & kAttrLocked) {
+    if (H32(f, kOffTime) != time || H32(f, kOffDate) != date) {
+      time = H32(f, kOffTime);
+      date = H32(f, kOffDate);
+      since = TicksTenths();
+    }
+    int wait = LockWaitTenths();
+    if (wait >= 0 && TicksTenths() - since > static_cast<uint64_t>(wait) && f.dat.writable()) {
+      Put16(f.hdr + kOffAttributes, static_cast<uint16_t>(H16(f, kOffAttributes) & ~kAttrLocked));
+      WriteHeader(f);
+      return;
+    }
+    st.Release();
+    CheckBreak();
+    SleepMs(1000);
+    st.Retake();
+  }
+}
+
+}  // namespace
+
+Statement::Statement(DataFile& f) : f_(f) {
+  if (!f.is_shared() || f.header_locked) return;
+  TakeLock(f);
+  locked_ = true;
+  try {
+    ReadHeader(f);
+    WaitWhileLocked(f, *this);
+  } catch (...) {
+    DropLock(f);
+    throw;
+  }
+}
+
+Statement::~Statement() {
+  if (locked_) DropLock(f_);
+}
+
+void Statement::Release() {
+  if (locked_) DropLock(f_);
+}
+
+void Statement::Retake() {
+  if (!locked_) return;
+  TakeLock(f_);
+  ReadHeader(f_);
+}
+
+std::string Subject(const DataFile& f) {
+  return f.dat.is_open() ? f.dat.path() : NormalizeDosName(f.layout().decl.dos_name);
+}
+
+void ReadHeader(DataFile& f) {
+  uint8_t buf[kHeaderSize];
+  std::size_t got = 0;
+  if (int e = f.dat.ReadAt(0, buf, sizeof buf, &got)) HaltIo(Subject(f), e);
+  if (got < sizeof buf || Get16(buf + kOffSignature) != kSignature)
+    HaltWith(Subject(f), 36, pc::LastDosError());
+  if (std::memcmp(buf, f.hdr, sizeof buf) != 0) {
+    std::memcpy(f.hdr, buf, sizeof buf);
+    ++f.generation;
+  }
+}
+
+void WriteHeader(DataFile& f) {
+  if (int e = f.dat.WriteAt(0, f.hdr, kHeaderSize)) HaltIo(Subject(f), e);
+}
+
+void Stamp(DataFile& f) {
+  uint32_t time = H32(f, kOffTime), date = H32(f, kOffDate);
+  NextStamp(&time, &date);
+  SetH32(f, kOffTime, time);
+  SetH32(f, kOffDate, date);
+}
+
+uint64_t SlotOffset(const DataFile& f, uint32_t n) {
+  return uint64_t{H32(f, kOffFirstSlot)} + uint64_t{n - 1} * static_cast<uint64_t>(f.layout().record_length);
+}
+
+void ReadSlot(DataFile& f, uint32_t n) {
+  std::size_t got = 0;
+  if (int e = f.dat.ReadAt(SlotOffset(f, n), f.slot.data(), f.slot.size(), &got)) HaltIo(Subject(f), e);
+  if (got < f.slot.size()) HaltWith(Subject(f), 36, pc::LastDosError());
+}
+
+uint8_t ReadStatus(DataFile& f, uint32_t n) {
+  uint8_t status = 0;
+  std::size_t got = 0;
+  if (int e = f.dat.ReadAt(SlotOffset(f, n), &status, 1, &got)) HaltIo(Subject(f), e);
+  if (got < 1) HaltWith(Subject(f), 36, pc::LastDosError());
+  return status;
+}
+
+void WriteStatus(DataFile& f, uint32_t n, uint8_t status) {
+  if (int e = f.dat.WriteAt(SlotOffset(f, n), &status, 1)) HaltIo(Subject(f), e);
+}
+
+void WriteSlot(DataFile& f, uint32_t n) {
+  if (int e = f.dat.WriteAt(SlotOffset(f, n), f.slot.data(), f.slot.size())) HaltIo(Subject(f), e);
+}
+
+void Commit(DataFile& f) {
+  if (int e = f.dat.Commit()) HaltIo(Subject(f), e);
+}
+
+namespace {
+
+// Scans slots from `from` in steps of dir (+1/-1) for a live one, reading
+// a run of slots at a time.
+uint32_t ScanLive(DataFile& f, uint32_t from, int dir) {
+  uint32_t slots = Slots(f);
+  if (from == 0 || slots == 0) return 0;
+  if (from > slots) {
+    if (dir > 0) return 0;
+    from = slots;
+  }
+  const std::size_t len = static_cast<std::size_t>(f.layout().record_length);
+  const uint32_t run = static_cast<uint32_t>(std::max<std::size_t>(1, 65536 / len));
+  std::vector<uint8_t> buf;
+  uint32_t n = from;
+  for (;;) {
+    uint32_t lo, hi;
+    if (dir > 0) {
+      lo = n;
+      hi = std::min<uint64_t>(slots, uint64_t{n} + run - 1);
+    } else {
+      hi = n;
+      lo = n > run ? n - run + 1 : 1;
+    }
+    std::size_t bytes = static_cast<std::size_t>(hi - lo) * len + 1;
+    buf.resize(bytes);
+    std::size_t got = 0;
+    if (int e = f.dat.ReadAt(SlotOffset(f, lo), buf.data(), bytes, &got)) HaltIo(Subject(f), e);
+    if (got < bytes) HaltWith(Subject(f), 36, pc::LastDosError());
+    if (dir > 0) {
+      for (uint32_t k = lo; k <= hi; ++k)
+        if (!(buf[(k - lo) * len] & kStatusDeleted)) return k;
+      if (hi == slots) return 0;
+      n = hi + 1;
+    } else {
+      for (uint32_t k = hi; k >= lo; --k)
+        if (!(buf[(k - lo) * len] & kStatusDeleted)) return k;
+      if (lo == 1) return 0;
+      n = lo - 1;
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t NextLive(DataFile& f, uint32_t from) { return ScanLive(f, from, +1); }
+uint32_t PrevLive(DataFile& f, uint32_t from) { return ScanLive(f, from, -1); }
+
+KeyFile& UseKey(DataFile& f, int k) {
+  KeyFile& key = *f.keys[static_cast<std::size_t>(k)];
+  uint64_t& seen = f.key_generation[static_cast<std::size_t>(k)];
+  if (seen != f.generation) {
+    key.Refresh();
+    seen = f.generation;
+  } else {
+    key.Trim();
+  }
+  return key;
+}
+
+void OpenImplicitly(DataFile& f, const char* what) {
+  if (f.is_open()) return;
+  int code = OpenFile(f, false, true);
+  if (code != 0 && code != 67) HaltWith(code == 2 || code == 3 ? NormalizeDosName(f.layout().decl.dos_name) : what,
+                                        code, pc::LastDosError());
+}
+
+void RequireWritable(DataFile& f) {
+  if (f.read_only) HaltIo(Subject(f), pc::dos_error::kAccessDenied);
+}
+
+void EndOwnHold(DataFile& f) {
+  if (!f.held) return;
+  uint32_t n = f.held;
+  f.held = 0;
+  if (n > Slots(f) || !f.dat.writable()) return;
+  uint8_t status = ReadStatus(f, n);
+  if (status & kStatusHeld) WriteStatus(f, n, static_cast<uint8_t>(status & ~kStatusHeld));
+  if (f.current == n) f.current_status = static_cast<uint8_t>(status & ~kStatusHeld);
+}
+
+}  // namespace files::detail

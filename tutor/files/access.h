@@ -1,0 +1,92 @@
+// Helpers shared by the statements: the header lock, header fields, slot
+// reads and writes, and the keys' freshness. Internal to tutor/files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tutor/files/coding.h"
+#include "tutor/files/data_file.h"
+
+namespace files::detail {
+
+inline uint32_t H32(const DataFile& f, int off) { return Get32(f.hdr + off); }
+inline uint16_t H16(const DataFile& f, int off) { return Get16(f.hdr + off); }
+inline void SetH32(DataFile& f, int off, uint32_t v) { Put32(f.hdr + off, v); }
+inline uint32_t Slots(const DataFile& f) { return H32(f, format::kOffSlots); }
+inline uint32_t Live(const DataFile& f) {
+  uint32_t s = Slots(f), d = H32(f, format::kOffDeleted);
+  return d > s ? 0 : s - d;
+}
+
+// One statement's stay under the header lock of a shared file: takes the
+// lock and re-reads the header (waiting while a program has the file locked
+// with attribute 01h). Nothing happens for a file open by OPEN.
+class Statement {
+ public:
+  explicit Statement(DataFile& f);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  // Around a wait: the lock is released and, after it, taken again and the
+  // header re-read.
+  void Release();
+  void Retake();
+
+ private:
+  DataFile& f_;
+  bool locked_ = false;
+};
+
+// Re-reads the header of an open file (no lock taken); halts with 36 when
+// it ends early or lacks the signature.
+void ReadHeader(DataFile& f);
+void WriteHeader(DataFile& f);
+// Sets the change stamp in the header in memory.
+void Stamp(DataFile& f);
+
+// The subject of a halt about this file: its full path, or the declared
+// name while it is closed.
+std::string Subject(const DataFile& f);
+
+uint64_t SlotOffset(const DataFile& f, uint32_t n);
+// Reads slot n (1..slots) into f.slot; halts with 36 when it ends early.
+void ReadSlot(DataFile& f, uint32_t n);
+uint8_t ReadStatus(DataFile& f, uint32_t n);
+void WriteStatus(DataFile& f, uint32_t n, uint8_t status);
+// Writes f.slot as slot n.
+void WriteSlot(DataFile& f, uint32_t n);
+void Commit(DataFile& f);
+
+// The lowest live record >= from / the highest live record <= from; 0 when
+// none.
+uint32_t NextLive(DataFile& f, uint32_t from);
+uint32_t PrevLive(DataFile& f, uint32_t from);
+
+// Key file k, fresh for this statement.
+KeyFile& UseKey(DataFile& f, int k);
+
+// Opens a closed file as by OPEN for a statement that does so itself; a
+// failure halts with `what` ("ERROR FROM GET", ...) when no path applies.
+void OpenImplicitly(DataFile& f, const char* what);
+// Halts with 5 when the file fell back to reading only (a write would be
+// refused by DOS).
+void RequireWritable(DataFile& f);
+
+// Ends this object's hold on its held record (clears the held bit on disk).
+void EndOwnHold(DataFile& f);
+
+// The opening steps shared by OPEN, SHARE, CREATE, BUILD and the implicit
+// opens; returns the posted code (0 or 67 leave the file open).
+int OpenFile(DataFile& f, bool shared, bool with_keys);
+// Opens every key file of an open data file; the posted code (the data
+// file is closed again after one).
+int OpenKeyFiles(DataFile& f, pc::DosShare share);
+void CloseFiles(DataFile& f);
+
+}  // namespace files::detail
+
+namespace files::detail {
+// The lock-wait setting in tenths of a second, -1 when off.
+int LockWaitTenths();
+}  // namespace files::detail

@@ -1,0 +1,37 @@
+#include "tutor/files/data_file.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "tutor/files/errors.h"
+#include "tutor/files/statements.h"
+
+namespace files {
+
+Key::Key(DataFile& file, std::string_view name) : file_(&file), index_(file.layout().KeyIndex(name)) {
+  if (index_ < 0) throw std::logic_error("no such key: " + std::string(name));
+}
+
+DataFile::DataFile(FileDecl decl) : layout_(Compile(std::move(decl))) {
+  buffer_.resize(static_cast<std::size_t>(layout_.data_length));
+  slot.resize(static_cast<std::size_t>(layout_.record_length));
+  ClearRecord();
+}
+
+DataFile::~DataFile() {
+  if (mode == Mode::kClosed) return;
+  try {
+    CLOSE(*this);
+  } catch (...) {
+    // A failing close at the end of the run has nobody to report to.
+  }
+}
+
+void DataFile::ClearRecord() {
+  for (const FieldLayout& f : layout_.fields) {
+    uint8_t fill = (f.type == format::kString || f.type == format::kPicture) ? ' ' : 0;
+    std::memset(buffer_.data() + f.offset, fill, f.total_length);
+  }
+}
+
+}  // namespace files

@@ -1,0 +1,82 @@
+// EMPTY, HOLD, RELEASE and LOCKWAIT.
+#include <cmath>
+
+#include "tutor/files/access.h"
+#include "tutor/files/statements.h"
+
+namespace files {
+
+using namespace format;
+using namespace detail;
+
+namespace {
+int g_lockwait_tenths = -1;
+}
+
+namespace detail {
+int LockWaitTenths() { return g_lockwait_tenths; }
+}  // namespace detail
+
+void EMPTY(DataFile& f) {
+  Post(0);
+  OpenImplicitly(f, "ERROR IN EMPTY");
+  Statement st(f);
+  RequireWritable(f);
+  // The header first: cut off after it, the file reads as empty and the old
+  // key entries name slots beyond the end, which readers pass over.
+  for (int off : {kOffSlots, kOffDeleted, kOffChainHead, kOffHighest, kOffLowest}) SetH32(f, off, 0);
+  Stamp(f);
+  WriteHeader(f);
+  if (int e = f.dat.Truncate(H32(f, kOffFirstSlot))) HaltIo(Subject(f), e);
+  for (auto& k : f.keys) k->MakeEmpty();
+  f.held = 0;
+  f.current = 0;
+  f.eof = f.bof = true;
+}
+
+void HOLD(DataFile& f, double seconds) {
+  Post(0);
+  OpenImplicitly(f, "ERROR IN HOLD");
+  f.arm = DataFile::Arm::kLimit;
+  // Whole seconds: the 0.1 the program passes means no waiting.
+  f.arm_seconds = seconds > 0 ? static_cast<int>(std::floor(std::min(seconds, 1e6))) : 0;
+}
+
+void HOLD(DataFile& f) {
+  Post(0);
+  OpenImplicitly(f, "ERROR IN HOLD");
+  f.arm = DataFile::Arm::kNoLimit;
+}
+
+void RELEASE(DataFile& f) {
+  Post(0);
+  if (!f.is_open()) {
+    Post(33);
+    return;
+  }
+  Statement st(f);
+  if (f.current == 0 || f.current > Slots(f)) {
+    Post(33);
+    return;
+  }
+  uint8_t status = ReadStatus(f, f.current);
+  if ((status & kStatusHeld) && f.held != f.current) {
+    Post(33);
+    return;
+  }
+  if (f.held == f.current) EndOwnHold(f);
+}
+
+void LOCKWAIT(double seconds) {
+  Post(0);
+  if (seconds < 0) g_lockwait_tenths = -1;
+  else if (seconds == 0) g_lockwait_tenths = 1;
+  else g_lockwait_tenths = static_cast<int>(std::lround(std::min(seconds, 1e6) * 10));
+}
+
+void LOCKWAIT() {
+  Post(0);
+  g_lockwait_tenths = -1;
+}
+
+}  // namespace files

@@ -1,0 +1,141 @@
+// One key file: a B-tree of 512-byte blocks (block 0 the header, block k
+// node k). Leaves hold (record number, value) entries in ascending order of
+// (value, record number); a node above holds (child node, the value of the
+// child's last entry). Every level is a doubly linked list; every node
+// names its parent. Emptied nodes go to the head of the free-node chain
+// and are taken from there first.
+//
+// Nodes are kept in memory between statements while the data file's header
+// shows that no other workstation has changed anything (Invalidate drops
+// them). Changes are made in memory and written by Flush, nodes first and
+// the header last.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "pc/dos_file.h"
+#include "tutor/files/decl.h"
+#include "tutor/files/format.h"
+
+namespace files {
+
+struct KeyHeader {
+  uint32_t root = 1;
+  uint32_t entries = 0;
+  uint32_t highest = 1;
+  uint32_t last_leaf = 1;
+  uint32_t last_record = 0;
+  uint32_t first_record = 0;
+  uint32_t free_head = 0;
+  uint8_t flags = 0;
+  uint8_t max_entries = 0;
+  uint8_t components = 0;
+  uint16_t entry_length = 0;
+  uint16_t levels = 1;
+
+  void EncodeTo(uint8_t* p) const;  // kKeyHeaderSize bytes
+  static KeyHeader DecodeFrom(const uint8_t* p);
+  static KeyHeader Empty(const KeyLayout& key);
+};
+
+class KeyFile {
+ public:
+  using Block = std::array<uint8_t, format::kBlockSize>;
+  // A place in the leaves: idx == count only at the end of the last leaf.
+  struct Pos {
+    uint32_t node = 0;
+    int idx = 0;
+  };
+
+  explicit KeyFile(const KeyLayout& key);
+
+  // 0 or a DOS error.
+  int Open(std::string_view dos_name, pc::DosAccess access, pc::DosShare share);
+  // Makes a fresh empty key file (header block and an empty root); halts
+  // on a write failure after the file was created.
+  int Create(std::string_view dos_name, pc::DosShare share);
+  void Close();
+  bool is_open() const { return file_.is_open(); }
+  const std::string& path() const { return file_.path(); }
+  pc::DosFile& file() { return file_; }
+
+  // Reads and checks the header: 0, 38 (short), 27 (entry length) or 42
+  // (DUP, NOCASE or OPT differ); a DOS error when the read fails.
+  int LoadHeader();
+  // Cuts the file back to an empty key (header block and node 1).
+  void MakeEmpty();
+  // Forgets every node in memory and re-reads the header (another
+  // workstation changed the file).
+  void Refresh();
+  // Drops nodes beyond the cache limit; called between statements.
+  void Trim();
+  void SetCacheLimit(std::size_t nodes) { cache_limit_ = nodes; }
+  std::size_t cached_nodes() const { return cache_.size(); }
+
+  const KeyHeader& header() const { return h_; }
+  int key_length() const { return key_.length; }
+
+  // The first entry at or above (value, rec); at the end of the last leaf
+  // when there is none.
+  Pos LowerBound(const uint8_t* value, uint32_t rec);
+  bool Valid(const Pos& p);
+  bool Next(Pos* p);
+  bool Prev(Pos* p);
+  // Invalid positions when the key is empty.
+  Pos First();
+  Pos Last();
+  const uint8_t* Value(const Pos& p);
+  uint32_t Record(const Pos& p);
+
+  // False when the entry is there already / was not there.
+  bool Insert(const uint8_t* value, uint32_t rec);
+  bool Remove(const uint8_t* value, uint32_t rec);
+  bool Contains(const uint8_t* value, uint32_t rec);
+  // The first entry with exactly this value, if any.
+  bool FindValue(const uint8_t* value, Pos* p);
+
+  // Writes changed nodes, then the header.
+  void Flush();
+
+  // Reads node n (halts with 38 on a number outside the file or a damaged
+  // node). level is 1 for a leaf when known, 0 otherwise.
+  const uint8_t* Node(uint32_t n, int level = 0);
+
+ private:
+  struct Cached {
+    Block block;
+    bool dirty = false;
+    int level = 0;
+  };
+  uint8_t* Mutable(uint32_t n, int level = 0);
+  [[noreturn]] void Corrupt();
+  uint32_t Alloc(int level);
+  void Free(uint32_t n);
+  void InsertAt(uint32_t n, int idx, const uint8_t* entry, int level);
+  void Split(uint32_t n, int idx, const uint8_t* entry, int level);
+  void RemoveAt(uint32_t n, int idx, int level);
+  void UpdateSeparator(uint32_t n, int level);
+  int IndexOfChild(uint32_t parent, uint32_t child);
+  void CollapseRoot();
+  void UpdateEnds();
+  const uint8_t* Entry(const uint8_t* node, int i) const {
+    return node + format::kNodeEntries + i * entry_len_;
+  }
+
+  KeyLayout key_;
+  int entry_len_;
+  int max_;
+  pc::DosFile file_;
+  KeyHeader h_;
+  bool header_dirty_ = false;
+  std::unordered_map<uint32_t, Cached> cache_;
+  std::vector<uint32_t> dirty_;
+  std::size_t cache_limit_ = 16384;
+};
+
+}  // namespace files

@@ -1,0 +1,234 @@
+// OPEN, SHARE, CLOSE, CREATE and NAME, and the opening checks.
+#include <cstring>
+
+#include "tutor/files/access.h"
+#include "tutor/files/statements.h"
+#include "tutor/files/stamp.h"
+
+namespace files {
+
+using namespace format;
+using namespace detail;
+
+namespace {
+
+// 0, or 45 for a name DOS cannot take, or 66 for an extension the layer
+// keeps for its own files (key files, the build report, the work file).
+int CheckName(const std::string& name) {
+  std::size_t start = 0;
+  std::string base_name;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] != '\\' && name[i] != '/') continue;
+    std::string part = name.substr(start, i - start);
+    start = i + 1;
+    if (part.empty()) {
+      if (i == name.size()) return 45;
+      continue;
+    }
+    if (part == "." || part == "..") continue;
+    std::size_t dot = part.find('.');
+    std::string base = part.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : part.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos) return 45;
+    for (char c : part) {
+      auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 || std::strchr("\"*+,:;<=>?[]|", c)) return 45;
+    }
+    base_name = part;
+  }
+  std::size_t dot = base_name.find('.');
+  std::string ext = dot == std::string::npos ? "" : base_name.substr(dot + 1);
+  auto base36 = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); };
+  if (ext == "BLD" || ext == "KTP") return 66;
+  if (ext.size() == 3 && (ext[0] == 'K' || ext[0] == 'I') && base36(ext[1]) && base36(ext[2])) return 66;
+  return 0;
+}
+
+[[noreturn]] void HaltOpen(DataFile& f, const std::string& subject, int code) {
+  int dos = pc::LastDosError();
+  CloseFiles(f);
+  HaltWith(subject, code, dos);
+}
+
+int Fail(DataFile& f, int code) {
+  CloseFiles(f);
+  return code;
+}
+
+// Steps 4 and 5: the header and the descriptors against the declaration.
+// Returns 0 or a code to post; halts on 36, 47, 38 and 42.
+int CheckDataFile(DataFile& f) {
+  const Layout& l = f.layout();
+  uint8_t h[kHeaderSize];
+  std::size_t got = 0;
+  if (int e = f.dat.ReadAt(0, h, sizeof h, &got)) HaltOpen(f, f.dat.path(), e);
+  if (got < sizeof h || Get16(h + kOffSignature) != kSignature) HaltOpen(f, f.dat.path(), 36);
+  uint16_t attr = Get16(h + kOffAttributes);
+  uint16_t want = l.decl.attributes;
+  if ((attr & (kAttrOwner | kAttrEncrypt)) != (want & (kAttrOwner | kAttrEncrypt))) HaltOpen(f, f.dat.path(), 47);
+  if (attr & kAttrRefuse) return Fail(f, 27);
+  const uint16_t compared = kAttrOwner | kAttrEncrypt | kAttrMemo | kAttrReclaim;
+  if (Get16(h + kOffRecordLength) != l.record_length || h[kOffKeyCount] != l.keys.size() ||
+      (attr & compared) != (want & compared))
+    HaltOpen(f, f.dat.path(), 47);
+  std::memcpy(f.hdr, h, sizeof h);
+  uint64_t off = kHeaderSize;
+  std::size_t field_bytes = std::size_t{Get16(h + kOffFieldCount)} * kFieldDescSize;
+  std::vector<uint8_t> buf(field_bytes);
+  if (int e = f.dat.ReadAt(off, buf.data(), field_bytes, &got)) HaltOpen(f, f.dat.path(), e);
+  if (got < field_bytes) HaltOpen(f, f.dat.path(), 47);
+  off += field_bytes;
+  for (std::size_t k = 0; k < l.keys.size(); ++k) {
+    uint8_t kd[kKeyDescSize];
+    if (int e = f.dat.ReadAt(off, kd, sizeof kd, &got)) HaltOpen(f, f.dat.path(), e);
+    if (got < sizeof kd) HaltOpen(f, f.dat.path(), 38);
+    std::size_t comp_bytes = std::size_t{kd[0]} * kComponentSize;
+    buf.resize(comp_bytes);
+    if (int e = f.dat.ReadAt(off + sizeof kd, buf.data(), comp_bytes, &got)) HaltOpen(f, f.dat.path(), e);
+    if (got < comp_bytes) HaltOpen(f, f.dat.path(), 38);
+    off += sizeof kd + comp_bytes;
+    const KeyLayout& key = l.keys[k];
+    if (kd[18] != key.length || (kd[17] & kKeyCheckedBits) != (key.flags & kKeyCheckedBits))
+      HaltOpen(f, pc::HostPath(l.KeyFileName(static_cast<int>(k))), 42);
+  }
+  if (H32(f, kOffFirstSlot) < kHeaderSize) HaltOpen(f, f.dat.path(), 36);
+  return 0;
+}
+
+}  // namespace
+
+// Step 6: the key files.
+int detail::OpenKeyFiles(DataFile& f, pc::DosShare share) {
+  const Layout& l = f.layout();
+  pc::DosAccess access = f.read_only ? pc::DosAccess::kRead : pc::DosAccess::kReadWrite;
+  for (std::size_t k = 0; k < l.keys.size(); ++k) {
+    auto key = std::make_unique<KeyFile>(l.keys[k]);
+    std::string name = l.KeyFileName(static_cast<int>(k));
+    int e = key->Open(name, access, share);
+    if (e == pc::dos_error::kFileNotFound) return Fail(f, 46);
+    if (e) return Fail(f, e);
+    int c = key->LoadHeader();
+    if (c == 42) HaltOpen(f, key->path(), 42);
+    if (c) return Fail(f, c);
+    f.keys.push_back(std::move(key));
+    KeyFile& kf = *f.keys.back();
+    kf.Node(kf.header().root);  // halts with 38 when the root cannot be read
+  }
+  return 0;
+}
+
+namespace detail {
+
+void CloseFiles(DataFile& f) {
+  for (auto& k : f.keys) k->Close();
+  f.keys.clear();
+  f.key_generation.clear();
+  f.dat.Close();
+  f.mode = DataFile::Mode::kClosed;
+  f.read_only = false;
+  f.header_locked = false;
+  UnregisterOpenFile(&f);
+}
+
+int OpenFile(DataFile& f, bool shared, bool with_keys) {
+  if (f.is_open()) return 51;
+  std::string name = NormalizeDosName(f.layout().decl.dos_name);
+  if (int c = CheckName(name)) return c;
+  pc::DosShare share = shared ? pc::DosShare::kDenyNone : pc::DosShare::kDenyWrite;
+  f.read_only = false;
+  int e = f.dat.Open(name, pc::DosAccess::kReadWrite, share);
+  if (e) {
+    int again = f.dat.Open(name, pc::DosAccess::kRead, share);
+    if (again) return Fail(f, again);
+    f.read_only = true;
+  }
+  bool read_only = f.read_only;
+  if (int c = CheckDataFile(f)) return c;
+  if (with_keys)
+    if (int c = OpenKeyFiles(f, share)) return c;
+  f.read_only = read_only;
+  uint16_t attr = H16(f, kOffAttributes);
+  uint16_t fixed = static_cast<uint16_t>((attr & ~kAttrCreate) | (f.layout().decl.attributes & kAttrCreate));
+  if (!shared) fixed = static_cast<uint16_t>(fixed & ~kAttrLocked);  // OPEN clears it at once
+  if (fixed != attr && !f.read_only) {
+    Put16(f.hdr + kOffAttributes, fixed);
+    WriteHeader(f);
+  }
+  f.mode = shared ? DataFile::Mode::kShared : DataFile::Mode::kOpen;
+  ++f.generation;
+  f.key_generation.assign(f.keys.size(), f.generation);
+  for (auto& k : f.keys) k->SetCacheLimit(f.cache_limit_default);
+  f.current = 0;
+  f.current_status = 0;
+  f.seq_key = -1;
+  f.seq_mode = DataFile::SeqMode::kStart;
+  f.eof = f.bof = false;
+  f.arm = DataFile::Arm::kNone;
+  f.held = 0;
+  RegisterOpenFile(&f, f.dat.path());
+  return f.read_only ? 67 : 0;
+}
+
+}  // namespace detail
+
+void OPEN(DataFile& f) { Post(OpenFile(f, false, true)); }
+
+void SHARE(DataFile& f) { Post(OpenFile(f, true, true)); }
+
+void CLOSE(DataFile& f) {
+  if (!f.is_open()) {
+    Post(37);
+    return;
+  }
+  Post(0);
+  if (f.held) {
+    Statement st(f);
+    EndOwnHold(f);
+  }
+  for (auto& k : f.keys) k->Flush();
+  CloseFiles(f);
+  f.current = 0;
+}
+
+void CREATE(DataFile& f) {
+  const Layout& l = f.layout();
+  if (!(l.decl.attributes & kAttrCreate)) {
+    Post(54);
+    return;
+  }
+  std::string name = NormalizeDosName(l.decl.dos_name);
+  if (int c = CheckName(name)) {
+    Post(c);
+    return;
+  }
+  if (f.is_open()) CloseFiles(f);
+  pc::DosFile dat;
+  if (int e = dat.Create(name, pc::DosShare::kDenyWrite)) {
+    Post(e);
+    return;
+  }
+  std::vector<uint8_t> bytes(l.first_slot);
+  uint32_t time = 0, date = 0;
+  NextStamp(&time, &date);
+  auto header = l.NewHeader(time, date);
+  std::memcpy(bytes.data(), header.data(), header.size());
+  std::vector<uint8_t> desc = l.Descriptors();
+  std::memcpy(bytes.data() + kHeaderSize, desc.data(), desc.size());
+  if (int e = dat.WriteAt(0, bytes.data(), bytes.size())) HaltIo(dat.path(), e);
+  for (std::size_t k = 0; k < l.keys.size(); ++k) {
+    if (l.keys[k].flags & kKeyIndex) continue;  // an INDEX is built only on request
+    KeyFile key(l.keys[k]);
+    if (int e = key.Create(l.KeyFileName(static_cast<int>(k)), pc::DosShare::kDenyWrite)) {
+      Post(e);
+      return;
+    }
+  }
+  dat.Close();
+  Post(OpenFile(f, false, true));
+}
+
+std::string NAME(const DataFile& f) {
+  return f.is_open() ? f.dat.path() : f.layout().decl.dos_name;
+}
+
+}  // namespace files

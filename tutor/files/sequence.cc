@@ -1,0 +1,130 @@
+#include "tutor/files/sequence.h"
+
+#include <cstring>
+
+#include "tutor/files/access.h"
+
+namespace files::detail {
+
+using SeqMode = DataFile::SeqMode;
+
+Order::Order(DataFile& f, int key) : f_(f), key_(key) {}
+
+KeyFile* Order::Kf() { return key_ >= 0 ? &UseKey(f_, key_) : nullptr; }
+
+Item Order::FromPos(const KeyFile::Pos& p) {
+  Item it;
+  if (!kf_->Valid(p)) return it;
+  it.ok = true;
+  it.rec = kf_->Record(p);
+  const uint8_t* v = kf_->Value(p);
+  it.value.assign(v, v + kf_->key_length());
+  return it;
+}
+
+Item Order::First() {
+  kf_ = Kf();
+  if (!kf_) {
+    Item it;
+    it.rec = NextLive(f_, 1);
+    it.ok = it.rec != 0;
+    return it;
+  }
+  return FromPos(kf_->First());
+}
+
+Item Order::Last() {
+  kf_ = Kf();
+  if (!kf_) {
+    Item it;
+    it.rec = PrevLive(f_, Slots(f_));
+    it.ok = it.rec != 0;
+    return it;
+  }
+  return FromPos(kf_->Last());
+}
+
+Item Order::AtOrAbove(const std::vector<uint8_t>& value, uint32_t rec) {
+  kf_ = Kf();
+  if (!kf_) {
+    Item it;
+    it.rec = NextLive(f_, rec == 0 ? 1 : rec);
+    it.ok = it.rec != 0;
+    return it;
+  }
+  return FromPos(kf_->LowerBound(value.data(), rec));
+}
+
+Item Order::After(const Item& e) {
+  kf_ = Kf();
+  if (!kf_) {
+    Item it;
+    it.rec = e.rec == UINT32_MAX ? 0 : NextLive(f_, e.rec + 1);
+    it.ok = it.rec != 0;
+    return it;
+  }
+  KeyFile::Pos p = kf_->LowerBound(e.value.data(), e.rec);
+  if (kf_->Valid(p) && Same(FromPos(p), e.value, e.rec) && !kf_->Next(&p)) return {};
+  return FromPos(p);
+}
+
+Item Order::Before(const Item& e) {
+  kf_ = Kf();
+  if (!kf_) {
+    Item it;
+    it.rec = e.rec <= 1 ? 0 : PrevLive(f_, e.rec - 1);
+    it.ok = it.rec != 0;
+    return it;
+  }
+  KeyFile::Pos p = kf_->LowerBound(e.value.data(), e.rec);
+  if (!kf_->Prev(&p)) return {};
+  return FromPos(p);
+}
+
+bool Order::Same(const Item& a, const std::vector<uint8_t>& value, uint32_t rec) const {
+  if (!a.ok || a.rec != rec) return false;
+  return key_ < 0 || a.value == value;
+}
+
+Item Order::NextOf() {
+  switch (f_.seq_mode) {
+    case SeqMode::kStart:
+    case SeqMode::kBeforeFirst: return First();
+    case SeqMode::kAfterLast: return {};
+    case SeqMode::kOn:
+    case SeqMode::kBefore: return AtOrAbove(f_.seq_value, f_.seq_rec);
+    case SeqMode::kAfter: {
+      Item at;
+      at.rec = f_.seq_rec;
+      at.value = f_.seq_value;
+      return After(at);
+    }
+  }
+  return {};
+}
+
+Item Order::PrevOf() {
+  Item at;
+  at.rec = f_.seq_rec;
+  at.value = f_.seq_value;
+  switch (f_.seq_mode) {
+    case SeqMode::kStart:
+    case SeqMode::kAfterLast: return Last();
+    case SeqMode::kBeforeFirst: return {};
+    case SeqMode::kOn:
+    case SeqMode::kAfter: {
+      // The last entry at or below `at`.
+      Item e = AtOrAbove(f_.seq_value, f_.seq_rec);
+      if (Same(e, f_.seq_value, f_.seq_rec)) return e;
+      if (key_ >= 0) return Before(at);
+      Item prev;
+      prev.rec = at.rec == 0 ? 0 : PrevLive(f_, at.rec);
+      prev.ok = prev.rec != 0;
+      return prev;
+    }
+    case SeqMode::kBefore: return Before(at);
+  }
+  return {};
+}
+
+}  // namespace files::detail

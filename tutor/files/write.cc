@@ -1,0 +1,192 @@
+// ADD, PUT and DELETE. Writes go in the order slot, header, keys, so that a
+// statement cut off at any point leaves at worst key entries that disagree
+// with the records (found by the checker, mended by BUILD); ADD and PUT
+// flush the data file before they return.
+#include <cstring>
+#include <vector>
+
+#include "tutor/files/access.h"
+#include "tutor/files/key_value.h"
+#include "tutor/files/statements.h"
+
+namespace files {
+
+using namespace format;
+using namespace detail;
+
+namespace {
+
+struct Values {
+  std::vector<std::vector<uint8_t>> value;
+  std::vector<bool> present;  // false: no entry (OPT key, all components empty)
+};
+
+Values KeyValues(const DataFile& f, const uint8_t* data) {
+  Values v;
+  for (const KeyLayout& k : f.layout().keys) {
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(k.length));
+    BuildKeyValue(k, data, bytes.data());
+    v.value.push_back(std::move(bytes));
+    v.present.push_back(!(k.opt() && AllComponentsEmpty(k, data)));
+  }
+  return v;
+}
+
+// True when a key without duplicates already holds the value for another
+// record.
+bool Repeats(DataFile& f, int k, const std::vector<uint8_t>& value, uint32_t self) {
+  const KeyLayout& key = f.layout().keys[static_cast<std::size_t>(k)];
+  if (key.dup()) return false;
+  KeyFile& kf = UseKey(f, k);
+  KeyFile::Pos p;
+  if (!kf.FindValue(value.data(), &p)) return false;
+  for (;;) {
+    if (kf.Record(p) != self) return true;
+    if (!kf.Next(&p) || std::memcmp(kf.Value(p), value.data(), value.size()) != 0) return false;
+  }
+}
+
+// The checks shared by PUT and DELETE: reads the current slot into f.slot;
+// false (33 posted) when there is no usable current record.
+bool CurrentUsable(DataFile& f) {
+  if (f.current == 0 || f.current > Slots(f)) {
+    Post(33);
+    return false;
+  }
+  ReadSlot(f, f.current);
+  uint8_t status = f.slot[0];
+  if ((status & kStatusDeleted) || ((status & kStatusHeld) && f.held != f.current)) {
+    Post(33);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ADD(DataFile& f) {
+  Post(0);
+  OpenImplicitly(f, "ERROR IN ADD");
+  Statement st(f);
+  RequireWritable(f);
+  const Layout& l = f.layout();
+  Values v = KeyValues(f, f.record());
+  for (std::size_t k = 0; k < l.keys.size(); ++k) {
+    if (v.present[k] && Repeats(f, static_cast<int>(k), v.value[k], 0)) {
+      Post(40);
+      return;
+    }
+  }
+  uint32_t slots = Slots(f);
+  uint32_t head = H32(f, kOffChainHead);
+  uint32_t n;
+  bool reclaim = (H16(f, kOffAttributes) & kAttrReclaim) && head != 0 && head <= slots &&
+                 (ReadStatus(f, head) & kStatusDeleted);
+  if (reclaim) {
+    ReadSlot(f, head);
+    n = head;
+    SetH32(f, kOffChainHead, Get32(f.slot.data() + 1));
+    uint32_t deleted = H32(f, kOffDeleted);
+    SetH32(f, kOffDeleted, deleted ? deleted - 1 : 0);
+  } else {
+    if (slots == UINT32_MAX) HaltWith(Subject(f), 36, pc::LastDosError());
+    n = slots + 1;
+    SetH32(f, kOffSlots, n);
+  }
+  f.slot[0] = kStatusAdded;
+  Put32(f.slot.data() + 1, 0);
+  std::memcpy(f.slot.data() + kSlotPrefix, f.record(), f.record_size());
+  WriteSlot(f, n);
+  if (n > H32(f, kOffHighest)) SetH32(f, kOffHighest, n);
+  uint32_t lowest = H32(f, kOffLowest);
+  if (lowest == 0 || n < lowest) SetH32(f, kOffLowest, n);
+  Stamp(f);
+  WriteHeader(f);
+  for (std::size_t k = 0; k < l.keys.size(); ++k) {
+    if (!v.present[k]) continue;
+    KeyFile& kf = UseKey(f, static_cast<int>(k));
+    kf.Insert(v.value[k].data(), n);
+    kf.Flush();
+  }
+  Commit(f);
+  f.current = n;
+  f.current_status = kStatusAdded;
+}
+
+void PUT(DataFile& f) {
+  Post(0);
+  if (!f.is_open()) {
+    Post(33);
+    return;
+  }
+  Statement st(f);
+  if (!CurrentUsable(f)) return;
+  RequireWritable(f);
+  const Layout& l = f.layout();
+  uint32_t n = f.current;
+  // The old values come from the slot on disk, which is what the keys
+  // hold even when another workstation rewrote the record since it was read.
+  Values old_v = KeyValues(f, f.slot.data() + kSlotPrefix);
+  Values new_v = KeyValues(f, f.record());
+  std::vector<bool> changed(l.keys.size());
+  bool any = false;
+  for (std::size_t k = 0; k < l.keys.size(); ++k) {
+    changed[k] = old_v.present[k] != new_v.present[k] || old_v.value[k] != new_v.value[k];
+    any = any || changed[k];
+    if (changed[k] && new_v.present[k] && Repeats(f, static_cast<int>(k), new_v.value[k], n)) {
+      Post(40);
+      return;
+    }
+  }
+  uint8_t status = static_cast<uint8_t>((f.slot[0] & ~kStatusHeld) | kStatusRewritten);
+  f.slot[0] = status;
+  std::memcpy(f.slot.data() + kSlotPrefix, f.record(), f.record_size());
+  WriteSlot(f, n);
+  if (f.held == n) f.held = 0;
+  f.current_status = status;
+  if (any) {
+    Stamp(f);
+    WriteHeader(f);
+    for (std::size_t k = 0; k < l.keys.size(); ++k) {
+      if (!changed[k]) continue;
+      KeyFile& kf = UseKey(f, static_cast<int>(k));
+      if (old_v.present[k]) kf.Remove(old_v.value[k].data(), n);
+      if (new_v.present[k]) kf.Insert(new_v.value[k].data(), n);
+      kf.Flush();
+    }
+  }
+  Commit(f);
+}
+
+void DELETE(DataFile& f) {
+  Post(0);
+  if (!f.is_open()) {
+    Post(33);
+    return;
+  }
+  Statement st(f);
+  if (!CurrentUsable(f)) return;
+  RequireWritable(f);
+  const Layout& l = f.layout();
+  uint32_t n = f.current;
+  Values old_v = KeyValues(f, f.slot.data() + kSlotPrefix);
+  f.slot[0] = static_cast<uint8_t>((f.slot[0] | kStatusDeleted) & ~kStatusHeld);
+  Put32(f.slot.data() + 1, H32(f, kOffChainHead));
+  if (int e = f.dat.WriteAt(SlotOffset(f, n), f.slot.data(), kSlotPrefix)) HaltIo(Subject(f), e);
+  SetH32(f, kOffChainHead, n);
+  SetH32(f, kOffDeleted, H32(f, kOffDeleted) + 1);
+  if (n == H32(f, kOffHighest)) SetH32(f, kOffHighest, n > 1 ? PrevLive(f, n - 1) : 0);
+  if (n == H32(f, kOffLowest)) SetH32(f, kOffLowest, NextLive(f, n + 1));
+  Stamp(f);
+  WriteHeader(f);
+  for (std::size_t k = 0; k < l.keys.size(); ++k) {
+    if (!old_v.present[k]) continue;
+    KeyFile& kf = UseKey(f, static_cast<int>(k));
+    kf.Remove(old_v.value[k].data(), n);
+    kf.Flush();
+  }
+  if (f.held == n) f.held = 0;
+  f.current = 0;
+}
+
+}  // namespace files

@@ -32,11 +32,11 @@ void CheckGroup(const WindowData& d, Group g, bool required) {
 std::string Run(char c, int n) {
   std::string out;
   while (n > 0) {
-    int piece = n > 255 ? 255 : n;
+    int chunk = n > 255 ? 255 : n;
     out += '\xFF';
     out += c;
-    out += static_cast<char>(piece);
-    n -= piece;
+    out += static_cast<char>(chunk);
+    n -= chunk;
   }
   return out;
 }

@@ -48,7 +48,7 @@ const EntryCase kEntryCases[] = {
     {"NamedKeyBeeps", {key::F(3), key::kEnter}, "Old     ", "Old     ", 2, 1},
 };
 
-TEST_P(EntryKeys, EditsAsSpecified) {
+TEST_P(EntryKeys, EditsTheText) {
   const EntryCase& c = GetParam();
   EntryWindow e;
   Procedure scope;

@@ -44,7 +44,7 @@ const ListCase kListCases[] = {
     {"AlertKeyCompletesWithChoiceZero", {kA, kB}, 2, {key::kCtrlEsc}, 3, 279, 2, 0, 0},
 };
 
-TEST_P(ListKeys, EndsAsSpecified) {
+TEST_P(ListKeys, EndsWhereTheKeyLeadsIt) {
   const ListCase& c = GetParam();
   ListWindow lw;
   Procedure scope;

@@ -56,7 +56,7 @@ const MenuCase kMenuCases[] = {
     {"EscEndsBackward", {key::kDown, key::kEsc}, 1, 0, 0},
 };
 
-TEST_P(MenuKeys, PicksAsSpecified) {
+TEST_P(MenuKeys, PicksTheExpectedItem) {
   const MenuCase& c = GetParam();
   MainMenu m;
   Procedure scope;

@@ -63,6 +63,8 @@ const LineCase kLineCases[] = {
     {"SpacingUnmarked", kSpacing, "незнал", "XX XXX", "не знал", "cannot be reached"},
     {"SpacingTwoBlanksInFrontOfOne", kSpacing, "незнал", "XXXXXX", "не  знал",
      "cannot be reached"},
+    {"SpacingMarkTakenOver", kSpacing, "x  c", "XX  ", "x c", nullptr},
+    {"SpacingMarkLostForGood", kSpacing, "x  c", "X X ", "xc", "in front of position 4"},
     {"SpacingOtherLetters", kSpacing, "незнал", "XXXXXX", "не знала", "not the line"},
     {"SpacingSolvedAsShown", kSpacing, "не знал", "XXXXXXX", "не знал", "already solved"},
     // Word order.

@@ -263,6 +263,9 @@ bool KeyFile::Next(Pos* p) {
     }
     uint32_t next = Get32(b + kNodeNext);
     if (next == 0) return false;
+    // The levels are doubly linked: a next link whose node does not point
+    // back is damage (it could lead round in a circle).
+    if (Get32(Node(next, 1) + kNodePrev) != q.node) Corrupt();
     q = {next, 0};
   }
 }
@@ -281,7 +284,9 @@ bool KeyFile::Prev(Pos* p) {
     }
     uint32_t prev = Get32(b + kNodePrev);
     if (prev == 0) return false;
-    b = Node(prev, 1);
+    const uint8_t* pb = Node(prev, 1);
+    if (Get32(pb + kNodeNext) != q.node) Corrupt();
+    b = pb;
     q = {prev, b[kNodeCount] - 1};
   }
 }

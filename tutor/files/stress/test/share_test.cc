@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "tutor/files/check.h"
 #include "tutor/files/stress/test_files.h"
 #include "tutor/files/stress/workstations.h"
 
@@ -47,6 +48,7 @@ void ExpectSound(int records) {
   EXPECT_EQ(files::RECORDS(g), static_cast<uint32_t>(records));
   EXPECT_EQ(Audit(g), std::vector<std::string>{});
   files::CLOSE(g);
+  EXPECT_EQ(files::CheckFiles(g), std::vector<std::string>{});
 }
 
 uint8_t StatusOnDisk(uint32_t n) {

@@ -159,6 +159,7 @@ Outcome RunCase(const Statement& st, uint64_t k, pc::DosFault fault) {
   ws.Start([&](Channel& ch) {
     DataFile f(SostDecl());
     try {
+      files::Post(0);  // the code forked from the test process means nothing here
       st.prepare(f);
       if (ERRORCODE() != 0) return ch.Say("prepare " + std::to_string(ERRORCODE())), 1;
       uint64_t before = pc::DosIoCount();
@@ -223,7 +224,7 @@ TEST_P(IoFault, EveryFailingOperationHaltsAndLosesNothing) {
     // error with its text.
     const std::string& subject = o.lines[1];
     EXPECT_NE(subject.find("/DAT/SOST."), std::string::npos) << subject;
-    EXPECT_TRUE(subject.size() > 2 && subject.ends_with(" :" + std::to_string(dos))) << subject;
+    EXPECT_TRUE(subject.ends_with(" :" + std::to_string(dos))) << subject << " / " << o.lines[2];
     EXPECT_EQ(o.lines[3], "DOS ERROR :" + std::to_string(dos) + " " +
                               std::string(pc::DosErrorText(dos)));
 

@@ -1,5 +1,7 @@
 #include "material/text.h"
 
+#include <cstdio>
+
 #include "pc/cp866.h"
 
 namespace material {
@@ -36,8 +38,9 @@ bool ToField(std::string_view utf8, std::size_t width, std::string_view what, co
     auto b = pc::UnicodeToCp866(cp);
     std::string shown(utf8.substr(start, pos - start));
     if (cp < 0x20 || cp == 0x7F) {
-      report->Add(where, std::string(what) + ": control character U+" +
-                             std::to_string(static_cast<unsigned>(cp)) + " not allowed");
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
+      report->Add(where, std::string(what) + ": control character U+" + hex + " not allowed");
       ok = false;
       bytes.push_back('?');
     } else if (cp == 0xFFFD || !b) {

@@ -259,6 +259,8 @@ std::vector<BadCase> BadCases() {
       {"RuleTooManyLines", Topic(kLettersTask), "text has 21 lines, at most 20",
        "[[page]]\nnumber = 101\ncolour = \"15/1\"\ntext = \"\"\"\n" + Repeat("a\n", 21) + "\"\"\"\n"},
       {"BadToml", "[topic\n", "01-t.toml: line 1:"},
+      {"ControlCharacter", Topic("kind = \"letters\"\ntext = \"в{о}да\\t\""),
+       "text: control character U+0009 not allowed"},
   };
 }
 

@@ -3,10 +3,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace files {
-class File;
+class DataFile;
 }
 
 namespace shell {
@@ -27,7 +28,12 @@ void G_OPENFILES();
 // Opens one data file for shared use, creating it or rebuilding its keys
 // when needed; returns only on success (a failure shows the stop screen
 // again and again until Esc ends the program).
-void G_OPENFILES2(files::File& file);
+void G_OPENFILES2(files::DataFile& file);
+
+// The message of the stop screen when a file cannot be opened: the
+// beginning ("Cannot Share ", "Cannot Build ", "Cannot Create "), the DOS
+// name in 64 characters, " - Error: " and the text of the current error.
+std::string OpenFailureMessage(std::string_view beginning, const files::DataFile& file);
 
 // The progress box: SETWAIT draws it with the message (a STRING(30)) and
 // sets the counters to 0; WAIT advances it by step of total.

@@ -61,7 +61,7 @@ int CheckDataFile(DataFile& f) {
   const Layout& l = f.layout();
   uint8_t h[kHeaderSize];
   std::size_t got = 0;
-  if (int e = f.dat.ReadAt(0, h, sizeof h, &got)) HaltOpen(f, f.dat.path(), e);
+  if (int e = f.dat.ReadAt(0, h, sizeof h, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
   if (got < sizeof h || Get16(h + kOffSignature) != kSignature) HaltOpen(f, f.dat.path(), 36);
   uint16_t attr = Get16(h + kOffAttributes);
   uint16_t want = l.decl.attributes;
@@ -75,16 +75,16 @@ int CheckDataFile(DataFile& f) {
   uint64_t off = kHeaderSize;
   std::size_t field_bytes = std::size_t{Get16(h + kOffFieldCount)} * kFieldDescSize;
   std::vector<uint8_t> buf(field_bytes);
-  if (int e = f.dat.ReadAt(off, buf.data(), field_bytes, &got)) HaltOpen(f, f.dat.path(), e);
+  if (int e = f.dat.ReadAt(off, buf.data(), field_bytes, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
   if (got < field_bytes) HaltOpen(f, f.dat.path(), 47);
   off += field_bytes;
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     uint8_t kd[kKeyDescSize];
-    if (int e = f.dat.ReadAt(off, kd, sizeof kd, &got)) HaltOpen(f, f.dat.path(), e);
+    if (int e = f.dat.ReadAt(off, kd, sizeof kd, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
     if (got < sizeof kd) HaltOpen(f, f.dat.path(), 38);
     std::size_t comp_bytes = std::size_t{kd[0]} * kComponentSize;
     buf.resize(comp_bytes);
-    if (int e = f.dat.ReadAt(off + sizeof kd, buf.data(), comp_bytes, &got)) HaltOpen(f, f.dat.path(), e);
+    if (int e = f.dat.ReadAt(off + sizeof kd, buf.data(), comp_bytes, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
     if (got < comp_bytes) HaltOpen(f, f.dat.path(), 38);
     off += sizeof kd + comp_bytes;
     const KeyLayout& key = l.keys[k];

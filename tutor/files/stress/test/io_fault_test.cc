@@ -222,21 +222,39 @@ TEST_P(IoFault, EveryFailingOperationHaltsAndLosesNothing) {
     EXPECT_NE(dos, 0);
     // The subject names the file and the DOS error; the last line the same
     // error with its text.
+    // (BUILD may name itself instead of a file.)
     const std::string& subject = o.lines[1];
-    EXPECT_NE(subject.find("/DAT/SOST."), std::string::npos) << subject;
-    EXPECT_TRUE(subject.ends_with(" :" + std::to_string(dos))) << subject << " / " << o.lines[2];
+    if (subject != "ERROR IN BUILD" || std::string(st.name) != "Build") {
+      EXPECT_NE(subject.find("/DAT/SOST."), std::string::npos) << subject;
+      EXPECT_TRUE(subject.ends_with(" :" + std::to_string(dos))) << subject << " / " << o.lines[2];
+    }
     EXPECT_EQ(o.lines[3], "DOS ERROR :" + std::to_string(dos) + " " +
                               std::string(pc::DosErrorText(dos)));
 
     // Afterwards: open, BUILD when the checks ask for it, then all sound.
-    DataFile f(SostDecl());
     std::vector<std::string> problems;
+    int open_code = -1;
     try {
-      files::OPEN(f);
-      int open_code = ERRORCODE();
-      problems = files::CheckFiles(f);
-      if (open_code == 46) problems.push_back("a key file is missing (46)");
-      else ASSERT_EQ(open_code, 0);
+      DataFile probe(SostDecl());
+      files::OPEN(probe);
+      open_code = ERRORCODE();
+      files::CLOSE(probe);
+    } catch (const files::Halt& h) {
+      // A key file cut short by the fault: OPEN halts on it. BUILD, which
+      // opens the data file without its keys, still repairs it. (The
+      // program ends after a halt; a fresh object stands for its next run.)
+      problems.push_back("OPEN halts: " + h.lines[2]);
+    }
+    DataFile f(SostDecl());
+    try {
+      if (open_code >= 0) files::OPEN(f);
+      if (open_code == 46 || open_code == 38) {
+        problems.push_back("OPEN posts " + std::to_string(open_code));
+      } else if (open_code >= 0) {
+        ASSERT_EQ(open_code, 0);
+      }
+      auto checks = files::CheckFiles(f);
+      problems.insert(problems.end(), checks.begin(), checks.end());
       if (!problems.empty()) {
         for (const auto& p : problems) ++states[p];
         files::BUILD(f);

@@ -44,6 +44,6 @@ void WAIT(int16_t step);
 void SetWaitHook(std::function<void()> hook);
 
 // The pause when the count is complete, in milliseconds.
-constexpr int kWaitPauseMs = 200;
+constexpr int kWaitPauseMs = 150;
 
 }  // namespace shell

@@ -273,6 +273,35 @@ TEST_F(StartupTest, CtrlBreakShowsTheStopScreen) {
   EXPECT_TRUE(AllClosed());
 }
 
+TEST_F(StartupTest, F1ShowsTheHelpPageOfTheWindow) {
+  {
+    std::ofstream help("ZENKA.HLP", std::ios::binary);
+    help << pc::ToCp866("@TGMENU\nВыберите пункт меню.\n@EXIIT\nВыход из программы.\n");
+  }
+  std::vector<std::string> screens;
+  screen::SetKeyWaitHook([&] {
+    std::string all;
+    for (const auto& row : h.ScreenText()) all += row;
+    screens.push_back(all);
+  });
+  // F1 in the menu, Esc closes the help; Esc opens the confirmation, F1
+  // there, Esc; then leave.
+  EXPECT_EQ(Run({kF1, kEsc, kEsc, kF1, kEsc, kEnd, kEnter}), 0);
+  auto shown = [&](const std::string& text) {
+    for (std::size_t i = 0; i < screens.size(); ++i)
+      if (screens[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  };
+  const int menu_help = shown("Выберите пункт меню.");
+  const int exit_help = shown("Выход из программы.");
+  EXPECT_GE(menu_help, 0);
+  EXPECT_GT(exit_help, menu_help);
+  if (exit_help >= 0) {
+    EXPECT_EQ(screens[static_cast<std::size_t>(exit_help)].find("Выберите пункт меню."),
+              std::string::npos);
+  }
+}
+
 TEST_F(StartupTest, TheNormalEndClosesEveryFile) {
   EXPECT_EQ(Run({kCtrlEsc, kEnd, kEnter}), 0);
   EXPECT_TRUE(AllClosed());

@@ -10,15 +10,16 @@
 #   - never the groups, pupils and results (GRUP, SOST, REZR, REZ1): kv
 #     creates them empty on its first start and keeps them from then on;
 #   - the help file ZENKA.HLP and the title picture L.PCX, always the build's.
-# kv, and the programs it starts (xqprun, pcxshow), come from the build.
+# kv, and the programs it starts (xqprun, pcxshow), come from the build
+# (./build, or $KV_BUILD_DIR).
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
+build=${KV_BUILD_DIR:-$root/build}
 scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)"
 
-build=$root/build
 material=$build/material
 home=${KV_HOME:-$root/work}
 mkdir -p "$home/DAT"
@@ -31,8 +32,8 @@ present() {
 
 for name in TEMA PTEMA UPR ZAD PRAV ZAGOLOVK; do
   if [ ! -f "$material/DAT/$name.DAT" ]; then
-    echo "run.sh: the build made no $name.DAT" >&2
-    exit 1
+    echo "run.sh: the build made no $name.DAT; kv starts with it empty" >&2
+    continue
   fi
   if ! present "$name.DAT"; then
     cp "$material/DAT/$name.DAT" "$home/DAT/"

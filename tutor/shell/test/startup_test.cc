@@ -302,6 +302,26 @@ TEST_F(StartupTest, F1ShowsTheHelpPageOfTheWindow) {
   }
 }
 
+TEST_F(StartupTest, RunprocCutsTheCommandToTwentyAndTrimsIt) {
+  setenv("COMSPEC", "/bin/sh", 1);
+  struct Case {
+    const char* command;
+    const char* made;  // the file the command creates
+  };
+  for (const Case c : {Case{"touch ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMN"},
+                       Case{"   touch TRIMMED   ", "TRIMMED"}}) {
+    const int suspends = h.display.suspends;
+    pc::Video::Get().SetCursor(0, 0);
+    G_RUNPROC(c.command);
+    EXPECT_TRUE(fs::exists(c.made)) << c.command;
+    EXPECT_EQ(h.display.suspends, suspends + 1) << "the terminal is handed to the child";
+    EXPECT_EQ(h.display.resumes, h.display.suspends) << "and taken back";
+    EXPECT_EQ(pc::Video::Get().State().cursor_row, 24);
+    EXPECT_EQ(pc::Video::Get().State().cursor_col, 0);
+  }
+  EXPECT_FALSE(fs::exists("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+}
+
 TEST_F(StartupTest, TheNormalEndClosesEveryFile) {
   EXPECT_EQ(Run({kCtrlEsc, kEnd, kEnter}), 0);
   EXPECT_TRUE(AllClosed());

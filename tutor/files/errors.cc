@@ -16,11 +16,19 @@ using namespace pc::literals;
 namespace {
 
 int g_errorcode = 0;
-std::string g_dump_name = "KVDUMP.TXT";
-std::function<void()> g_break_handler;
+// Never destroyed: the data files are closed by static destructors at the
+// end of the run, in no order relative to this file's.
+std::string& DumpName() {
+  static auto* name = new std::string("KVDUMP.TXT");
+  return *name;
+}
+std::function<void()>& BreakHandler() {
+  static auto* handler = new std::function<void()>;
+  return *handler;
+}
 std::map<const void*, std::string>& OpenFiles() {
-  static std::map<const void*, std::string> files;
-  return files;
+  static auto* files = new std::map<const void*, std::string>;
+  return *files;
 }
 
 // Slots 0 to 73; 0, 28, 44 and 53 empty. 1 to 18 follow the DOS numbers.
@@ -116,7 +124,7 @@ std::string DateTimeLine() {
 }
 
 void AppendDump(const std::vector<std::string>& lines) {
-  std::FILE* f = std::fopen(g_dump_name.c_str(), "ab");
+  std::FILE* f = std::fopen(DumpName().c_str(), "ab");
   if (!f) return;  // the report still reaches the screen
   std::fputs("Program Halt\r\n", f);
   for (const std::string& l : lines) std::fprintf(f, "%s\r\n", l.c_str());
@@ -163,14 +171,14 @@ void HaltIo(const std::string& path, int dos_error) {
   HaltWith(path + " :" + std::to_string(dos_error), dos_error, dos_error);
 }
 
-void SetDumpFileName(std::string name) { g_dump_name = std::move(name); }
-const std::string& DumpFileName() { return g_dump_name; }
+void SetDumpFileName(std::string name) { DumpName() = std::move(name); }
+const std::string& DumpFileName() { return DumpName(); }
 
-void SetBreakHandler(std::function<void()> handler) { g_break_handler = std::move(handler); }
+void SetBreakHandler(std::function<void()> handler) { BreakHandler() = std::move(handler); }
 
 void CheckBreak() {
   if (!pc::Installed()) return;
-  if (pc::M().keyboard->TakeBreak() && g_break_handler) g_break_handler();
+  if (pc::M().keyboard->TakeBreak() && BreakHandler()) BreakHandler()();
 }
 
 void RegisterOpenFile(const void* owner, std::string path) { OpenFiles()[owner] = std::move(path); }

@@ -41,16 +41,13 @@ bool Edit(OpenWindow& w, int n, bool* alerted) {
   return true;
 }
 
-// Fields lying between where this ACCEPT begins and the field after the one
-// at which the last ended lose their edited mark.
+// Fields lying strictly between where this ACCEPT begins and the field after
+// the one at which the last ended lose their edited mark; those two keep it.
 void ClearSkippedMarks(OpenWindow& w, int start) {
-  int after = w.field + 1;
-  if (start > after) {
-    for (int n = after; n < start; ++n) w.edited[static_cast<std::size_t>(n - 1)] = false;
-  } else if (start < after) {
-    for (int n = start + 1; n < after && n <= static_cast<int>(w.edited.size()); ++n)
-      w.edited[static_cast<std::size_t>(n - 1)] = false;
-  }
+  const int after = w.field + 1;
+  const int low = start < after ? start : after, high = start < after ? after : start;
+  for (int n = low + 1; n < high && n <= static_cast<int>(w.edited.size()); ++n)
+    w.edited[static_cast<std::size_t>(n - 1)] = false;
 }
 
 }  // namespace

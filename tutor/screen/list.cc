@@ -33,8 +33,17 @@ bool EditList(OpenWindow& w, int n, bool* alerted) {
     w.choice = *alerted ? 0 : k;
     return true;
   };
+  // Ending backward, or with no element to put the bar on, picks nothing.
+  auto backward = [&] {
+    w.choice = 0;
+    return false;
+  };
   if (empty(cur)) cur = next_full(0, 1);
-  if (cur == 0) return complete(ListElement(*w.def, f));  // nothing to put the bar on
+  if (cur == 0) {
+    complete(ListElement(*w.def, f));
+    w.choice = 0;
+    return true;
+  }
   if (w.completing) {
     NoteArea(row_of(cur), col_of(cur), f.width);
     return complete(cur);
@@ -81,7 +90,7 @@ bool EditList(OpenWindow& w, int n, bool* alerted) {
       case kShiftTab:
       case kLeft:
         next = next_full(cur, -1);
-        if (next == 0) return false;
+        if (next == 0) return backward();
         break;
       case kHome:
         next = next_full(0, 1);
@@ -90,7 +99,7 @@ bool EditList(OpenWindow& w, int n, bool* alerted) {
         next = next_full(count + 1, -1);
         break;
       case kEsc:
-        return false;
+        return backward();
       case kEnter:
       case kPgUp:
       case kPgDn:

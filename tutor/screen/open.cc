@@ -163,6 +163,7 @@ void OPEN(WindowDef& def) {
   for (const DisplayItem& item : d.displays) DrawDisplay(*w, item, false);
   for (const FieldItem& f : d.fields) ShowField(*w, f);
   w->edited.assign(d.fields.size(), false);
+  w->opener = S().procedure;
   S().keycode = 0;
   S().stack.push_back(std::move(w));
 }
@@ -172,10 +173,17 @@ void CLOSE(WindowDef& def) {
   if (w && w->def == def.Data()) CloseTop();
 }
 
-Procedure::Procedure() : depth_(S().stack.size()) {}
+namespace {
+// Never reset (not even by ResetState), so that no two guards share an id.
+int procedure_serial = 0;
+}  // namespace
 
+Procedure::Procedure() : id_(++procedure_serial), outer_(S().procedure) { S().procedure = id_; }
+
+// The windows it opened lie on top: its callees have closed theirs on return.
 Procedure::~Procedure() {
-  while (S().stack.size() > depth_) CloseTop();
+  while (Top() && Top()->opener == id_) CloseTop();
+  S().procedure = outer_;
 }
 
 }  // namespace screen

@@ -25,6 +25,7 @@ struct OpenWindow {
   bool completing = false;
   int choice = 0;
   std::vector<bool> edited;  // index n - 1
+  int opener = 0;            // the Procedure that was innermost at OPEN, 0 for none
 };
 
 struct AlertRange {
@@ -43,6 +44,7 @@ struct State {
   int last_row = 1, last_col = 1, last_width = 0;
   std::function<void()> wait_hook;
   bool insert_mode = false;
+  int procedure = 0;  // the innermost live Procedure, 0 for none
 };
 
 State& S();

@@ -36,6 +36,9 @@ void ShowPageZero() {
 void STOP(std::string_view message) {
   static WindowDef box = MakeBox(7, 50, 10, 16);
   ShowPageZero();
+  // Neither the box's opening nor its key is the program's: KEYCODE is
+  // what it was when the program goes on after STOP.
+  const int keycode = S().keycode;
   Procedure scope;
   OPEN(box);
   DrawFrame(10, 16, 7, 50, kStopColour, false);
@@ -48,7 +51,10 @@ void STOP(std::string_view message) {
     int key = WaitKey();
     if (key == pc::key::kEsc || key == pc::key::kCtrlEsc || key == pc::key::Ctrl('Q'))
       throw ProgramExit{0};
-    if (key == pc::key::kEnter || key == pc::key::kCtrlEnter) return;
+    if (key == pc::key::kEnter || key == pc::key::kCtrlEnter) {
+      S().keycode = keycode;
+      return;
+    }
     WarningBeep();
   }
 }

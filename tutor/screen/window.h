@@ -106,9 +106,10 @@ class WindowDef {
 // The run-length form of a fixed text: n copies of c as the bytes 0xFF c n.
 std::string Run(char c, int n);
 
-// Every window opened while a Procedure lives is closed, the last first, when
-// it is destroyed: put one at the top of each procedure, so that every return
-// and every exception restores the screen.
+// Every window opened while a Procedure is the innermost one alive, and not
+// closed since, is closed, the last first, when it is destroyed: put one at
+// the top of each procedure, so that every return and every exception
+// restores the screen.
 class Procedure {
  public:
   Procedure();
@@ -117,7 +118,8 @@ class Procedure {
   Procedure& operator=(const Procedure&) = delete;
 
  private:
-  std::size_t depth_;
+  int id_;     // marks the windows opened while this is the innermost
+  int outer_;  // the procedure that called this one, 0 for none
 };
 
 }  // namespace screen

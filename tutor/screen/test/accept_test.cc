@@ -163,6 +163,31 @@ TEST_F(Accept, SkippedFieldsLoseTheirMark) {
   EXPECT_EQ(KEYCODE(), key::kEsc);
 }
 
+TEST_F(Accept, AJumpForwardKeepsTheMarkOfTheFieldAfterTheLastEnded) {
+  // 1 stop, 2-5 entries. Field 3 is edited, then Up goes back to field 2,
+  // where ACCEPT ends. A jump to 5 passes over only field 4, lying between
+  // field 3 (the one after the last ended) and field 5, so going back from 5
+  // lands on field 3.
+  char text[4][3] = {};
+  WindowDef w("", 5, 10);
+  w.At(1, 1);
+  w.StopField();
+  for (int i = 0; i < 4; ++i) w.EntryField(i + 1, 1, Picture::Text(3), 0x07, 0x70, Var(text[i]));
+  Procedure scope;
+  OPEN(w);
+  ACCEPT();
+  Keys({key::kEnter});
+  ACCEPT();
+  Keys({key::kUp, key::kEnter});
+  ACCEPT();
+  ASSERT_EQ(FIELD(), 2);
+  SELECT(5);
+  Keys({key::kUp, key::kEnter});
+  ACCEPT();
+  EXPECT_EQ(FIELD(), 3);
+  EXPECT_TRUE(h.keyboard.keys.empty());
+}
+
 TEST_F(Accept, BackwardOnFieldOneBeepsAndStays) {
   char text[5] = {'a', 'b', 'c', 'd', 'e'};
   WindowDef w("", 3, 10);

@@ -69,6 +69,49 @@ TEST_P(ListKeys, EndsWhereTheKeyLeadsIt) {
 INSTANTIATE_TEST_SUITE_P(Table, ListKeys, ::testing::ValuesIn(kListCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A list left without a pick (backward, or with nothing to put the bar on)
+// reports CHOICE 0, not the element picked before.
+struct NoPickCase {
+  const char* name;
+  std::vector<const char*> rows;  // the rows when the second ACCEPT runs
+  int bar_row;
+  std::vector<int> keys;
+  int field;
+};
+
+class ListWithoutPick : public ScreenTest, public ::testing::WithParamInterface<NoPickCase> {};
+
+const NoPickCase kNoPickCases[] = {
+    {"Esc", {kA, kB, kC}, 3, {key::kEsc}, 2},
+    {"LeftOnElementOne", {kA, kB, kC}, 1, {key::kLeft}, 2},
+    {"ShiftTabOverBlankRowsAbove", {"", kB, kC}, 2, {key::kShiftTab}, 2},
+    {"AllRowsBlank", {}, 3, {}, 3},
+};
+
+TEST_P(ListWithoutPick, LeavesChoiceZero) {
+  const NoPickCase& c = GetParam();
+  ListWindow lw;
+  Procedure scope;
+  OPEN(lw.def);
+  lw.Rows({kA, kB, kC});
+  lw.bar_row = 3;
+  SELECT(lw.list);
+  Keys({key::kEnter});
+  ACCEPT();
+  ASSERT_EQ(CHOICE(), 3);
+  lw.Rows(c.rows);
+  lw.bar_row = static_cast<uint8_t>(c.bar_row);
+  SELECT(lw.list);
+  for (int k : c.keys) h.keyboard.Push(k);
+  ACCEPT();
+  EXPECT_EQ(FIELD(), c.field);
+  EXPECT_EQ(CHOICE(), 0);
+  EXPECT_TRUE(h.keyboard.keys.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ListWithoutPick, ::testing::ValuesIn(kNoPickCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class ListField : public ScreenTest {};
 
 TEST_F(ListField, AllBlankCompletesWithoutAKey) {

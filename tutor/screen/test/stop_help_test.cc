@@ -47,6 +47,15 @@ TEST_F(Stop, CtrlEnterAlsoReturns) {
   EXPECT_NO_THROW(STOP("message"));
 }
 
+TEST_F(Stop, LeavesKeycodeAsTheProgramLastReadIt) {
+  // The stop screen is not ASK or ACCEPT: the program's last key survives it.
+  Keys({key::kDown});
+  ASK();
+  Keys({'x', key::kEnter});
+  STOP("message");
+  EXPECT_EQ(KEYCODE(), key::kDown);
+}
+
 class StopExitKeys : public ScreenTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(StopExitKeys, EndTheProgramWithCodeZero) {

@@ -120,6 +120,26 @@ TEST_F(Window, ProcedureGuardClosesItsWindowsOnReturnAndException) {
   EXPECT_EQ(h.AttrAt(12, 30), 0x07);
 }
 
+// Closes the caller's window (the open one), then opens its own.
+void ReplacesTheCallersWindow(WindowDef& callers, WindowDef& own) {
+  Procedure scope;
+  CLOSE(callers);
+  OPEN(own);
+}
+
+TEST_F(Window, ProcedureGuardClosesWhatItOpenedAfterClosingItsCallersWindow) {
+  SHOW(12, 30, "caller's screen");
+  WindowDef callers("", 5, 40), own("", 2, 20);
+  callers.At(10, 20).Colour(0x3F);
+  own.At(12, 30).Colour(0x5F);
+  Procedure scope;
+  OPEN(callers);
+  ReplacesTheCallersWindow(callers, own);
+  EXPECT_EQ(Text(12, 30, 15), "caller's screen");
+  EXPECT_EQ(h.AttrAt(12, 30), 0x07);
+  EXPECT_EQ(ROWS(), 25);  // no window is open any more
+}
+
 TEST_F(Window, WindowWithoutSizeCoversTheScreenAndSavesNothing) {
   SHOW(1, 1, "old");
   WindowDef w;

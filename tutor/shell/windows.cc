@@ -48,25 +48,23 @@ screen::MenuItemDef Item(int row, int col, int width, std::string_view text) {
 }  // namespace
 
 TgmenuWindow::TgmenuWindow() : def("TGMENU", 18, 51) {
-    TgmenuWindow& t = *this;
-    t.choice.fill(' ');
-    screen::WindowDef& d = t.def;
-    d.At(4, 15).Colour(kWhiteOnBlue);
-    Frame51(d, 18, {5, 11});
-    t.title = d.Display(3, 7, 40, kWhiteOnBlue);
-    d.StopField();
-    d.StopField();
-    // The menu's order is that of CHOICE: "ВЫХОД В DOS" stands under the
-    // first two items but comes last.
-    d.MenuField(screen::Var(t.choice), {
-                                           Item(7, 17, 19, "     УПРАЖНЕНИЯ    "_cp),
-                                           Item(8, 17, 19, "       ЗАЧЕТ       "_cp),
-                                           Item(13, 17, 19, " РЕЗУЛЬТАТЫ ЗАЧЕТА "_cp),
-                                           Item(14, 17, 19, "  СПРАВОЧНИК ГРУПП "_cp),
-                                           Item(15, 17, 19, "   СОСТАВ  ГРУПП   "_cp),
-                                           Item(16, 17, 19, " СЛУЖЕБНЫЕ ФУНКЦИИ "_cp),
-                                           Item(9, 17, 19, "    ВЫХОД В DOS    "_cp),
-                                       });
+  choice.fill(' ');
+  def.At(4, 15).Colour(kWhiteOnBlue);
+  Frame51(def, 18, {5, 11});
+  title = def.Display(3, 7, 40, kWhiteOnBlue);
+  def.StopField();
+  def.StopField();
+  // The menu's order is that of CHOICE: "ВЫХОД В DOS" stands under the
+  // first two items but comes last.
+  def.MenuField(screen::Var(choice), {
+                                         Item(7, 17, 19, "     УПРАЖНЕНИЯ    "_cp),
+                                         Item(8, 17, 19, "       ЗАЧЕТ       "_cp),
+                                         Item(13, 17, 19, " РЕЗУЛЬТАТЫ ЗАЧЕТА "_cp),
+                                         Item(14, 17, 19, "  СПРАВОЧНИК ГРУПП "_cp),
+                                         Item(15, 17, 19, "   СОСТАВ  ГРУПП   "_cp),
+                                         Item(16, 17, 19, " СЛУЖЕБНЫЕ ФУНКЦИИ "_cp),
+                                         Item(9, 17, 19, "    ВЫХОД В DOS    "_cp),
+                                     });
 }
 
 TgmenuWindow& Tgmenu() {
@@ -75,18 +73,16 @@ TgmenuWindow& Tgmenu() {
 }
 
 ExiitWindow::ExiitWindow() : def("EXIIT", 7, 51) {
-    ExiitWindow& e = *this;
-    e.choice.fill(' ');
-    screen::WindowDef& d = e.def;
-    d.At(18, 15).Colour(kWhiteOnBlue);
-    Frame51(d, 7, {5});
-    d.Text(3, 16, kWhiteOnBlue, "ПОДТВЕРЖДЕНИЕ ВЫХОДА..."_cp);
-    d.StopField();
-    d.StopField();
-    d.MenuField(screen::Var(e.choice), {
-                                           Item(6, 4, 21, " ВОЗВРАТ В ПРОГРАММУ "_cp),
-                                           Item(6, 29, 21, "     ВЫХОД В DOS     "_cp),
-                                       });
+  choice.fill(' ');
+  def.At(18, 15).Colour(kWhiteOnBlue);
+  Frame51(def, 7, {5});
+  def.Text(3, 16, kWhiteOnBlue, "ПОДТВЕРЖДЕНИЕ ВЫХОДА..."_cp);
+  def.StopField();
+  def.StopField();
+  def.MenuField(screen::Var(choice), {
+                                         Item(6, 4, 21, " ВОЗВРАТ В ПРОГРАММУ "_cp),
+                                         Item(6, 29, 21, "     ВЫХОД В DOS     "_cp),
+                                     });
 }
 
 ExiitWindow& Exiit() {

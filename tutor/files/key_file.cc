@@ -137,6 +137,12 @@ const uint8_t* KeyFile::Node(uint32_t n, int level) {
   if (int e = file_.ReadAt(uint64_t{n} * kBlockSize, c.block.data(), kBlockSize, &got)) HaltIo(file_.path(), e);
   if (got < kBlockSize) Corrupt();
   if (c.block[kNodeCount] > max_) Corrupt();
+  // Positions are found again by value from one statement to the next, so
+  // a node whose values go down would send NEXT round in a circle.
+  for (int i = 1; i < c.block[kNodeCount]; ++i)
+    if (std::memcmp(Entry(c.block.data(), i - 1) + 4, Entry(c.block.data(), i) + 4,
+                    static_cast<std::size_t>(key_.length)) > 0)
+      Corrupt();
   c.level = level;
   return cache_.emplace(n, c).first->second.block.data();
 }

@@ -19,8 +19,9 @@ FuzzPlan ParsePlan(const uint8_t* data, size_t size) {
     plan.key_bytes.assign(reinterpret_cast<const char*>(data + start + d), rest - d);
     return plan;
   }
-  if (size > 1) plan.records = data[1];
-  if (size > 2) plan.delete_step = data[2] % 8;
+  // Up to 79 records, or 100 to 1600 for trees of three and more levels.
+  if (size > 1) plan.records = data[1] < 240 ? data[1] % 80 : (data[1] - 239) * 100;
+  if (size > 2) plan.delete_step = data[2] % 4;
   for (size_t at = 3; at + 5 <= size; at += 5) {
     Patch p;
     p.target = data[at];
@@ -43,7 +44,7 @@ std::string EncodePlan(const FuzzPlan& plan) {
     out += plan.key_bytes;
     return out;
   }
-  out += static_cast<char>(plan.records);
+  out += static_cast<char>(plan.records < 80 ? plan.records : plan.records / 100 + 239);
   out += static_cast<char>(plan.delete_step);
   for (const Patch& p : plan.patches) {
     out += static_cast<char>(p.target);

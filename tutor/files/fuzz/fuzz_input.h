@@ -2,7 +2,8 @@
 // key files, made from a few parameters and then patched byte by byte, or
 // raw bytes as the whole data file and its first key file.
 //
-// Patched form:  [0] flags  [1] records  [2] delete step
+// Patched form:  [0] flags  [1] records (r < 240: r % 80, else
+//                (r - 239) * 100)  [2] delete step (modulo 4)
 //                then patches of 5 bytes: target (0 data file, k key file k),
 //                offset (3 bytes, little-endian, taken modulo the file's
 //                size), the new byte value.

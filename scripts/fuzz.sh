@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the data-file layer's fuzz target with clang, libFuzzer, ASan and
+# UBSan into build-fuzz and runs it for a bounded time on the seed corpus.
+# Exits non-zero when the fuzzer finds a crash, a hang or a memory error
+# (the input is left in build-fuzz/fuzz-artifacts/).
+#   scripts/fuzz.sh [seconds]      default 60, or KV_FUZZ_SECONDS
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+
+seconds=${1:-${KV_FUZZ_SECONDS:-60}}
+dir=$PWD/build-fuzz  # absolute: the fuzzer works in a directory of its own
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DKV_FUZZ=ON -DKV_SANITIZE=ON -DKV_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+cmake --build "$dir" -j"$(nproc)" --target files_fuzz files_fuzz_seeds
+
+fuzz_dir=$dir/tutor/files/fuzz
+corpus=$dir/fuzz-corpus
+artifacts=$dir/fuzz-artifacts
+mkdir -p "$corpus" "$artifacts"
+# Seeds: real files written by the layer itself, and the committed inputs
+# (reproducers of faults found before).
+"$fuzz_dir/files_fuzz_seeds" "$corpus"
+if compgen -G "tutor/files/fuzz/corpus/*" >/dev/null; then
+  cp tutor/files/fuzz/corpus/* "$corpus/"
+fi
+
+ASAN_OPTIONS=detect_leaks=1 "$fuzz_dir/files_fuzz" \
+  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix="$artifacts/" "$corpus"

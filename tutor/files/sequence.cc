@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "tutor/files/access.h"
+#include "tutor/files/errors.h"
+#include "tutor/files/key_value.h"
 
 namespace files::detail {
 
@@ -65,7 +67,7 @@ Item Order::After(const Item& e) {
   }
   KeyFile::Pos p = kf_->LowerBound(e.value.data(), e.rec);
   if (kf_->Valid(p) && Same(FromPos(p), e.value, e.rec) && !kf_->Next(&p)) return {};
-  return FromPos(p);
+  return Beyond(FromPos(p), e, +1);
 }
 
 Item Order::Before(const Item& e) {
@@ -78,7 +80,18 @@ Item Order::Before(const Item& e) {
   }
   KeyFile::Pos p = kf_->LowerBound(e.value.data(), e.rec);
   if (!kf_->Prev(&p)) return {};
-  return FromPos(p);
+  return Beyond(FromPos(p), e, -1);
+}
+
+// The entry found after (dir +1) or before (dir -1) e must lie beyond it in
+// key order. In a damaged node (entries repeated or out of order) it may
+// not, and since every step finds its place again by value, NEXT would go
+// round in a circle: that is an invalid key file.
+Item Order::Beyond(Item found, const Item& e, int dir) {
+  if (found.ok && e.value.size() >= static_cast<std::size_t>(kf_->key_length()) &&
+      CompareEntry(found.value.data(), found.rec, e.value.data(), e.rec, kf_->key_length()) * dir <= 0)
+    HaltWith(kf_->path(), 38, pc::LastDosError());
+  return found;
 }
 
 bool Order::Same(const Item& a, const std::vector<uint8_t>& value, uint32_t rec) const {

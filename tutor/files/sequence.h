@@ -29,6 +29,7 @@ class Order {
   Item NextOf();
   Item PrevOf();
   bool Same(const Item& a, const std::vector<uint8_t>& value, uint32_t rec) const;
+  Item Beyond(Item found, const Item& e, int dir);
 
  private:
   Item FromPos(const KeyFile::Pos& p);

@@ -1,0 +1,210 @@
+// The data-file layer's side of the benchmarks, on the same records as its
+// peers: ADD on a shared file (flushed as the layer always does), GET by a
+// unique key and a full NEXT scan in key order on a shared file of
+// KV_BENCH_RECORDS records, BUILD of the four keys of as many REZR records,
+// and EMPTY of that file.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "bench/files_bench.h"
+#include "tutor/files/data_file.h"
+#include "tutor/files/statements.h"
+#include "tutor/files/stress/test_files.h"
+#include "tutor/files/stress/workstations.h"
+
+namespace kvbench {
+namespace {
+namespace fs = std::filesystem;
+using files::DataFile;
+
+void EnsureMachine() { static stress::RealMachine machine; }
+
+// Makes `dir` the current directory with an empty DAT below it.
+void FreshDat(const std::string& dir) {
+  FreshDir(dir + "/DAT");
+  fs::current_path(dir);
+}
+
+void PutGrup(DataFile& f, long i) {
+  GrupRecord r = MakeGrup(i);
+  f.ClearRecord();
+  stress::SetLong(f, "KG", r.kg);
+  stress::SetStr(f, "GR", r.gr);
+}
+
+void PutRezr(DataFile& f, long i) {
+  RezrRecord r = MakeRezr(i);
+  f.ClearRecord();
+  stress::SetLong(f, "KC", r.kc);
+  stress::SetLong(f, "DATA", r.data);
+  stress::SetLong(f, "KU", r.ku);
+  stress::SetLong(f, "KZ", r.kz);
+  std::memcpy(f.record() + f.layout().fields[static_cast<size_t>(f.layout().FieldIndex("REZ"))].offset,
+              r.rez.data(), r.rez.size());
+  stress::SetStr(f, "PR1", r.pr1);
+}
+
+using Filler = void (*)(DataFile&, long);
+
+void LayerAdd(benchmark::State& state, files::FileDecl (*decl)(), Filler fill, const char* dir) {
+  EnsureMachine();
+  FreshDat(BenchDir() + "/" + dir);
+  {
+    DataFile f(decl());
+    files::CREATE(f);
+    files::CLOSE(f);
+  }
+  DataFile f(decl());
+  files::SHARE(f);
+  if (files::ERRORCODE() != 0) return state.SkipWithError("SHARE failed");
+  long i = 0;
+  for (auto _ : state) {
+    fill(f, i++);
+    files::ADD(f);
+    if (files::ERRORCODE() != 0) return state.SkipWithError("ADD failed");
+  }
+  files::CLOSE(f);
+  state.SetItemsProcessed(i);
+}
+
+// A file of Records() records, made once in the scratch directory (where
+// the flush of every ADD costs nothing) and kept there for later runs, then
+// copied next to the peers' files.
+std::string Fixture(files::FileDecl (*decl)(), Filler fill, const std::string& name) {
+  EnsureMachine();
+  std::string scratch = ScratchDir() + "/" + name;
+  bool ready = false;
+  if (fs::is_directory(scratch + "/DAT")) {
+    fs::current_path(scratch);
+    DataFile f(decl());
+    files::OPEN(f);
+    ready = files::ERRORCODE() == 0 && files::RECORDS(f) == static_cast<uint32_t>(Records());
+    files::CLOSE(f);
+  }
+  if (!ready) {
+    FreshDat(scratch);
+    DataFile f(decl());
+    files::CREATE(f);
+    for (long i = 0; i < Records(); ++i) {
+      fill(f, i);
+      files::ADD(f);
+    }
+    files::CLOSE(f);
+  }
+  std::string target = BenchDir() + "/" + name;
+  fs::remove_all(target);
+  fs::create_directories(target);
+  fs::copy(scratch + "/DAT", target + "/DAT", fs::copy_options::recursive);
+  return target;
+}
+
+uint32_t NextRandom(uint32_t* s) {
+  *s = *s * 1664525u + 1013904223u;
+  return *s;
+}
+
+void LayerGetGrup(benchmark::State& state) {
+  static std::string dir = Fixture(stress::GrupDecl, PutGrup, "kv_grup_big");
+  fs::current_path(dir);
+  DataFile f(stress::GrupDecl());
+  files::SHARE(f);
+  files::Key k(f, "GRUK");
+  uint32_t seed = 12345;
+  long n = Records();
+  for (auto _ : state) {
+    stress::SetLong(f, "KG", static_cast<int32_t>(NextRandom(&seed) % n + 1));
+    files::GET(f, k);
+    if (files::ERRORCODE() != 0) return state.SkipWithError("key not found");
+    benchmark::DoNotOptimize(f.record());
+  }
+  files::CLOSE(f);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void LayerScanGrup(benchmark::State& state) {
+  static std::string dir = Fixture(stress::GrupDecl, PutGrup, "kv_grup_big");
+  fs::current_path(dir);
+  DataFile f(stress::GrupDecl());
+  files::SHARE(f);
+  files::Key k(f, "GRUK");
+  long rows = 0;
+  for (auto _ : state) {
+    files::SET(k);
+    for (;;) {
+      files::NEXT(f);
+      if (files::ERRORCODE() != 0) break;
+      benchmark::DoNotOptimize(f.record());
+      ++rows;
+    }
+  }
+  files::CLOSE(f);
+  if (rows != Records() * state.iterations()) state.SkipWithError("scan missed records");
+  state.SetItemsProcessed(rows);
+}
+
+void LayerBuildRezr(benchmark::State& state) {
+  static std::string dir = Fixture(stress::RezrDecl, PutRezr, "kv_rezr_big");
+  fs::current_path(dir);
+  for (auto _ : state) {
+    DataFile f(stress::RezrDecl());
+    files::BUILD(f);
+    if (files::ERRORCODE() != 0) return state.SkipWithError("BUILD failed");
+    state.PauseTiming();
+    files::CLOSE(f);
+    state.ResumeTiming();
+  }
+}
+
+void LayerEmptyRezr(benchmark::State& state) {
+  static std::string dir = Fixture(stress::RezrDecl, PutRezr, "kv_rezr_big");
+  std::string work = BenchDir() + "/kv_rezr_empty";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(work);
+    fs::create_directories(work);
+    fs::copy(dir + "/DAT", work + "/DAT", fs::copy_options::recursive);
+    fs::current_path(work);
+    {
+      DataFile f(stress::RezrDecl());
+      files::SHARE(f);
+      state.ResumeTiming();
+      files::EMPTY(f);
+      state.PauseTiming();
+      if (files::RECORDS(f) != 0) state.SkipWithError("EMPTY left records");
+      files::CLOSE(f);
+    }
+    state.ResumeTiming();
+  }
+}
+
+struct Ratios {
+  Ratios() {
+    AddRatio("ADD GRUP / SQLite WAL+FULL", "add/grup/kv", "add/grup/sqlite_wal_full", 1.5);
+    AddRatio("ADD GRUP / raw pwrite+fdatasync", "add/grup/kv", "add/grup/raw_flush", 0.8);
+    AddRatio("ADD REZR / SQLite WAL+FULL", "add/rezr/kv", "add/rezr/sqlite_wal_full", 1.5);
+    AddRatio("ADD REZR / raw pwrite+fdatasync", "add/rezr/kv", "add/rezr/raw_flush", 0.8);
+    AddRatio("GET by unique key / SQLite indexed lookup", "get/grup/kv", "get/grup/sqlite_indexed", 3);
+    AddRatio("NEXT scan / SQLite ordered scan", "scan/grup/kv", "scan/grup/sqlite_ordered", 1);
+    AddRatio("BUILD 4 keys / SQLite CREATE INDEX x4", "build/rezr/kv",
+             "build/rezr/sqlite_create_index", 1);
+    AddRatio("EMPTY / SQLite DELETE FROM", "empty/rezr/kv", "empty/rezr/sqlite_delete_from", 1);
+  }
+} ratios;
+
+}  // namespace
+
+BENCHMARK_CAPTURE(LayerAdd, grup, stress::GrupDecl, PutGrup, "kv_add_grup")
+    ->Name("add/grup/kv")->MinTime(AddSeconds())->UseRealTime();
+BENCHMARK_CAPTURE(LayerAdd, rezr, stress::RezrDecl, PutRezr, "kv_add_rezr")
+    ->Name("add/rezr/kv")->MinTime(AddSeconds())->UseRealTime();
+BENCHMARK(LayerGetGrup)->Name("get/grup/kv")->UseRealTime();
+BENCHMARK(LayerScanGrup)->Name("scan/grup/kv")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LayerBuildRezr)->Name("build/rezr/kv")->Iterations(1)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(LayerEmptyRezr)->Name("empty/rezr/kv")->Iterations(1)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace kvbench

@@ -1,4 +1,4 @@
-// Shared pieces of the data-file benchmarks: where the files go, how many
+// What the data-file benchmarks share: where the files go, how many
 // records, the records themselves (the same bytes for the layer and for its
 // peers), and the registry that turns results of one run into ratios.
 #pragma once

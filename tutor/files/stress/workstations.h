@@ -48,7 +48,7 @@ class Barrier {
 };
 
 // The workstation's side of its pipe. A line shorter than PIPE_BUF is
-// written in one piece: a workstation killed at any moment leaves whole
+// written by one write: a workstation killed at any moment leaves whole
 // lines only.
 class Channel {
  public:

@@ -37,6 +37,16 @@ std::unique_ptr<Renderer> Renderer::Open(const RendererOptions& options, std::st
     if (error) *error = "unknown terminal type";
     return nullptr;
   }
+  // A terminal that cannot move its cursor (TERM=dumb and the like) cannot
+  // show a screen of cells at all.
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
+    endwin();
+    delscreen(r->screen_);
+    r->screen_ = nullptr;
+    if (error) *error = "the terminal cannot move its cursor";
+    return nullptr;
+  }
   r->open_ = true;
   raw();
   noecho();

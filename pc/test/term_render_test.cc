@@ -341,5 +341,16 @@ TEST(Renderer, ResumeRepaintsEverythingAChildDrewOver) {
   ExpectPicture(s, ColourMode::kSixteen);
 }
 
+TEST(Renderer, ATerminalThatCannotMoveItsCursorIsRefusedWithAReason) {
+  FILE* out = std::fopen("/dev/null", "w");
+  FILE* in = std::fopen("/dev/null", "r");
+  std::string error;
+  auto renderer = Renderer::Open({out, in, {"dumb"}}, &error);
+  EXPECT_EQ(renderer, nullptr);
+  EXPECT_EQ(error, "the terminal cannot move its cursor");
+  std::fclose(out);
+  std::fclose(in);
+}
+
 }  // namespace
 }  // namespace pc

@@ -131,6 +131,7 @@ void NEXT(DataFile& f) { Step(f, true); }
 void PREVIOUS(DataFile& f) { Step(f, false); }
 
 void SKIP(DataFile& f, int64_t n) {
+  Post(0);
   if (!f.is_open() || n == 0) return;
   Statement st(f);
   Order order(f, f.seq_key);

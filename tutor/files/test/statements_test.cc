@@ -1,5 +1,7 @@
 // The statements on one workstation: records, the deleted-record chain,
 // keys and sequences.
+#include <functional>
+
 #include "tutor/files/test/fixture.h"
 
 namespace files::test {
@@ -315,6 +317,38 @@ TEST_F(Statements, ImplicitOpensAndTheCodesOfAClosedFile) {
   GET(f, 1);
   EXPECT_EQ(ERRORCODE(), 0);
   EXPECT_TRUE(f.is_open());
+}
+
+// Every statement first clears ERRORCODE, except EOF, BOF, POINTER,
+// RECORDS and NAME, which leave it as it was.
+TEST_F(Statements, WhichStatementsClearTheCode) {
+  for (int i = 1; i <= 3; ++i) f.Add(i * 10, 0);
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    bool clears;
+  } cases[] = {
+      {"SKIP forward", [&] { SKIP(f, 1); }, true},
+      {"SKIP back", [&] { SKIP(f, -1); }, true},
+      {"SKIP 0", [&] { SKIP(f, 0); }, true},
+      {"SET(F)", [&] { SET(f); }, true},
+      {"NEXT", [&] { NEXT(f); }, true},
+      {"CACHE", [&] { CACHE(f.TN, 0.25); }, true},
+      {"HOLD", [&] { HOLD(f, 0.1); }, true},
+      {"LOCKWAIT", [&] { LOCKWAIT(); }, true},
+      {"EOF", [&] { EOF_(f); }, false},
+      {"BOF", [&] { BOF(f); }, false},
+      {"POINTER", [&] { POINTER(f); }, false},
+      {"RECORDS", [&] { RECORDS(f); }, false},
+      {"NAME", [&] { NAME(f); }, false},
+  };
+  for (const Case& c : cases) {
+    SET(f);
+    GET(f, 0);
+    ASSERT_EQ(ERRORCODE(), 35);
+    c.run();
+    EXPECT_EQ(ERRORCODE(), c.clears ? 0 : 35) << c.name;
+  }
 }
 
 TEST_F(Statements, ErrorTexts) {

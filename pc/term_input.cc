@@ -1,5 +1,8 @@
 #include "pc/term_input.h"
 
+#include "pc/term_signals.h"
+#include "pc/terminal.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
@@ -74,7 +77,14 @@ int TerminalKeyboard::Peek() {
 
 int TerminalKeyboard::ReadFor(int timeout_ms) {
   const uint64_t deadline = timeout_ms < 0 ? 0 : NowMs() + static_cast<uint64_t>(timeout_ms);
+  // Marks the wait for the signal handlers (graceful ending), also when a
+  // hook or the end request leaves it by an exception.
+  struct InKeyWait {
+    InKeyWait() { SetInKeyWait(true); }
+    ~InKeyWait() { SetInKeyWait(false); }
+  } in_key_wait;
   for (;;) {
+    if (int sig = TakeEndRequest()) throw EndRequested{sig};
     if (!keys_.empty()) {
       int k = keys_.front();
       keys_.pop_front();

@@ -26,6 +26,10 @@ volatile sig_atomic_t g_restore_ready = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_continued = 0;
 volatile sig_atomic_t g_undone = 0;  // the terminal was given back by SIGTSTP
+volatile sig_atomic_t g_graceful = 0;
+volatile sig_atomic_t g_in_key_wait = 0;
+volatile sig_atomic_t g_end_signal = 0;  // noted, not yet taken by the key wait
+volatile sig_atomic_t g_end_taken = 0;   // the program is on its way out
 int g_in_fd = 0, g_out_fd = 1;
 int g_wake[2] = {-1, -1};
 bool g_installed = false;
@@ -69,6 +73,12 @@ void Redo() {
 
 void OnFatal(int sig) {
   int saved = errno;
+  if (g_graceful && g_in_key_wait && !g_end_signal && !g_end_taken && sig != SIGQUIT) {
+    g_end_signal = sig;
+    Wake();
+    errno = saved;
+    return;
+  }
   Undo();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -177,5 +187,17 @@ TerminalWake TakeTerminalWake() {
 }
 
 void RestoreTerminalNow() { Undo(); }
+
+void SetGracefulEnd(bool on) { g_graceful = on ? 1 : 0; }
+void SetInKeyWait(bool waiting) { g_in_key_wait = waiting ? 1 : 0; }
+
+int TakeEndRequest() {
+  int sig = g_end_signal;
+  if (sig) {
+    g_end_signal = 0;
+    g_end_taken = 1;
+  }
+  return sig;
+}
 
 }  // namespace pc

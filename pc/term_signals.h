@@ -41,4 +41,11 @@ TerminalWake TakeTerminalWake();
 // Writes the undo bytes and sets the original modes (safe to repeat).
 void RestoreTerminalNow();
 
+// While graceful ending is on and the program is in a key wait, SIGTERM,
+// SIGHUP and SIGINT only note the signal and wake the loop; the key wait
+// then takes the note (TakeEndRequest gives the signal, 0 when none).
+void SetGracefulEnd(bool on);
+void SetInKeyWait(bool waiting);
+int TakeEndRequest();
+
 }  // namespace pc

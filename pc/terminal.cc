@@ -1,10 +1,13 @@
 #include "pc/terminal.h"
 
 #include <sys/ioctl.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,7 +159,8 @@ void OnTerminate() {
 bool StartTerminal(const TerminalOptions& options) {
   if (g_session && g_session->running) return true;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "kv: standard input and output must be a terminal\n");
+    std::fprintf(stderr, "%s: standard input and output must be a terminal\n",
+                 program_invocation_short_name);
     return false;
   }
   EnsureUtf8Locale();
@@ -165,13 +169,15 @@ bool StartTerminal(const TerminalOptions& options) {
   tcgetattr(STDIN_FILENO, &s->original);
   // Before ncurses starts, so that it installs no handlers of its own.
   InstallTerminalSignals(STDIN_FILENO, STDOUT_FILENO);
+  SetGracefulEnd(options.end_in_key_wait);
   s->in = stdin;
   s->out = stdout;
   std::string error;
   s->renderer = Renderer::Open({s->out, s->in, TerminalNames()}, &error);
   if (!s->renderer) {
     RemoveTerminalSignals();
-    std::fprintf(stderr, "kv: %s (TERM=%s)\n", error.c_str(), std::getenv("TERM") ? std::getenv("TERM") : "");
+    std::fprintf(stderr, "%s: %s (TERM=%s)\n", program_invocation_short_name, error.c_str(),
+                 std::getenv("TERM") ? std::getenv("TERM") : "");
     delete s;
     return false;
   }
@@ -231,6 +237,17 @@ void StopTerminal() {
   s->running = false;
   // The machine stays installed (its parts outlive this call), so a late
   // Present or Bell is harmless.
+}
+
+void EndBySignal(int signal) {
+  StopTerminal();
+  std::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  std::raise(signal);
+  std::_Exit(128 + signal);
 }
 
 }  // namespace pc

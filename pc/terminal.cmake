@@ -19,3 +19,4 @@ kv_test(term_render_test ${CMAKE_CURRENT_LIST_DIR}/test/term_render_test.cc
   LIBS pc PkgConfig::VTERM)
 kv_test(term_input_test ${CMAKE_CURRENT_LIST_DIR}/test/term_input_test.cc LIBS pc)
 kv_test(term_session_test ${CMAKE_CURRENT_LIST_DIR}/test/term_session_test.cc LIBS pc util)
+kv_test(term_end_test ${CMAKE_CURRENT_LIST_DIR}/test/term_end_test.cc LIBS pc)

@@ -3,8 +3,14 @@
 #include "tutor/shell/program.h"
 
 int main() {
-  if (!pc::StartTerminal()) return 1;
-  const int code = shell::RunProgram();
-  pc::StopTerminal();
-  return code;
+  pc::TerminalOptions options;
+  options.end_in_key_wait = true;  // SIGTERM or SIGHUP at a key wait: close the files first
+  if (!pc::StartTerminal(options)) return 1;
+  try {
+    const int code = shell::RunProgram();
+    pc::StopTerminal();
+    return code;
+  } catch (const pc::EndRequested& end) {
+    pc::EndBySignal(end.signal);  // RunProgram has closed the files
+  }
 }

@@ -100,6 +100,10 @@ TEST_F(TitleTest, BannerStandsOnRowsThreeToNine) {
   EXPECT_EQ(Attr(1, 1), 0x1A);
   EXPECT_EQ(Attr(72, 9), 0x1A);  // right of the banner: the cleared screen
   EXPECT_EQ(Attr(7, 3), 0x1A);   // the last line written is not scrolled
+  // Right of the short line the scroll's fill shows, from row 3 three scrolls before.
+  EXPECT_EQ(Attr(57, 6), 0x1A);
+  EXPECT_EQ(Attr(58, 6), 0x1F);
+  EXPECT_EQ(Attr(71, 6), 0x1F);
   EXPECT_EQ(screen.CursorRow(), 3);
 }
 
@@ -155,6 +159,17 @@ TEST_F(TitleTest, ALetterOverItsLandingColumnZigzagsTwoColumnsLeftAndBack) {
   EXPECT_EQ(Text(22, 23, 1), "Е");
 }
 
+TEST_F(TitleTest, WiggleShowsFourPosesFromTheColumnLeftOfTheLetter) {
+  RunStagesBefore(3);
+  std::vector<std::string> seen;  // columns 35-37 of row 11 at each wait
+  OnPresent([&] { seen.push_back(Text(35, 11, 3)); });
+  show.FlyLetter(4);  // Е at (36,11)
+  ASSERT_GE(seen.size(), 40u);
+  const char* poses[] = {"Е  ", " Е ", "  Е", " Е "};
+  // Each pose stands through its tone and the wait after the silence.
+  for (std::size_t n = 0; n < 40; ++n) EXPECT_EQ(seen[n], poses[n / 2 % 4]) << "wait " << n;
+}
+
 TEST_F(TitleTest, WiggleLeavesTheLetterInItsCellWithBlanksBeside) {
   RunStagesBefore(3);
   show.FlyLetter(4);  // Е from (36,11), the first of the two
@@ -179,6 +194,27 @@ TEST_F(TitleTest, BigLettersStandOnRows21To24ThenRiseTo11) {
   EXPECT_EQ(Attr(1, 16), 0x1F);
   EXPECT_EQ(Attr(80, 25), 0x1F);
   EXPECT_NE(Text(1, 12, 80), std::string(80, ' '));
+}
+
+TEST_F(TitleTest, EachSliceGrowsThroughThreePatternsOnRows22To24) {
+  RunStagesBefore(4);
+  const std::vector<std::string> patterns[] = {
+      {"  ..  ", " .... ", "  ..  "}, {" oooo ", "oooooo", " oooo "}, {" ░░░░ ", "░░░░░░", " ░░░░ "}};
+  int waits = 0;
+  OnPresent([&] {
+    // Two waits per pattern, three patterns per slice.
+    int k = waits / 6, pattern = waits % 6 / 2;
+    ++waits;
+    ASSERT_LT(k, kTitleLetters);
+    int s = SliceCol[static_cast<std::size_t>(k)];
+    for (int row = 0; row < 3; ++row) {
+      EXPECT_EQ(Text(s, 22 + row, 6), patterns[pattern][static_cast<std::size_t>(row)])
+          << "slice " << k + 1 << " pattern " << pattern + 1 << " row " << 22 + row;
+      EXPECT_EQ(Attr(s, 22 + row), 0x1C);
+    }
+  });
+  show.Stage4();
+  EXPECT_EQ(waits, 6 * kTitleLetters);
 }
 
 TEST_F(TitleTest, GrowthPatternsAreCoveredByEachSlice) {
@@ -213,6 +249,8 @@ TEST_F(TitleTest, CreditsStandOnRows18To23InTheirColours) {
       {45, 21, 0x19},  // the number
       {38, 22, 0x19},  // Факс
       {1, 23, 0x19},   {79, 23, 0x19},
+      {1, 19, 0x19},   {79, 19, 0x19},  // blanks beside the rule
+      {40, 20, 0x19},  {41, 20, 0x19},  // where the two halves meet
   };
   for (const Case& c : cases) EXPECT_EQ(Attr(c.col, c.row), c.attr) << c.col << "," << c.row;
   EXPECT_EQ(screen.CursorCol(), 41);

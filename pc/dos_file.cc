@@ -218,7 +218,11 @@ int DosFile::Open(std::string_view dos_name, DosAccess access, DosShare share) {
   std::string path = HostPath(dos_name);
   int flags = (access == DosAccess::kReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   int fd;
-  do fd = ::open(path.c_str(), flags); while (fd < 0 && errno == EINTR);
+  // Reads need not touch the access time (DOS kept none); O_NOATIME is
+  // refused (EPERM) on another user's file, which then opens without it.
+  do fd = ::open(path.c_str(), flags | O_NOATIME); while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == EPERM)
+    do fd = ::open(path.c_str(), flags); while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     int err = errno;
     if (err == ENOENT) {

@@ -148,10 +148,13 @@ uint32_t ScanLive(DataFile& f, uint32_t from, int dir) {
     from = slots;
   }
   const std::size_t len = static_cast<std::size_t>(f.layout().record_length);
-  const uint32_t run = static_cast<uint32_t>(std::max<std::size_t>(1, 65536 / len));
+  const uint32_t max_run = static_cast<uint32_t>(std::max<std::size_t>(1, 65536 / len));
+  // The slot asked for is live as a rule: read it alone first, then runs
+  // growing to 64 KiB while deleted slots go on.
+  uint32_t run = 1;
   std::vector<uint8_t> buf;
   uint32_t n = from;
-  for (;;) {
+  for (;; run = std::min<uint32_t>(max_run, run * 16)) {
     uint32_t lo, hi;
     if (dir > 0) {
       lo = n;

@@ -80,6 +80,11 @@ class DataFile {
   SeqMode seq_mode = SeqMode::kStart;
   std::vector<uint8_t> seq_value;
   uint32_t seq_rec = 0;
+  // Where (seq_value, seq_rec) lies in the key's leaves while that key
+  // file's version is seq_version (0: not known), so that NEXT and PREVIOUS
+  // step to the neighbour without a search from the root.
+  KeyFile::Pos seq_pos;
+  uint64_t seq_version = 0;
   bool eof = false, bof = false;
 
   Arm arm = Arm::kNone;

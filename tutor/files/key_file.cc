@@ -52,18 +52,40 @@ KeyHeader KeyHeader::Empty(const KeyLayout& key) {
   return h;
 }
 
+namespace {
+uint64_t g_key_versions = 0;
+}
+
 KeyFile::KeyFile(const KeyLayout& key)
-    : key_(key), entry_len_(key.length + 4), max_(MaxEntries(key.length)), h_(KeyHeader::Empty(key)) {}
+    : key_(key), entry_len_(key.length + 4), max_(MaxEntries(key.length)), h_(KeyHeader::Empty(key)) {
+  Bump();
+}
+
+void KeyFile::Bump() { version_ = ++g_key_versions; }
+
+void KeyFile::ClearCache() {
+  cache_.clear();
+  cached_ = 0;
+  dirty_.clear();
+  Bump();
+}
+
+KeyFile::Cached& KeyFile::Slot(uint32_t n) {
+  if (n >= cache_.size()) cache_.resize(std::size_t{n} + 1);
+  if (!cache_[n]) {
+    cache_[n] = std::make_unique<Cached>();
+    ++cached_;
+  }
+  return *cache_[n];
+}
 
 int KeyFile::Open(std::string_view dos_name, pc::DosAccess access, pc::DosShare share) {
-  cache_.clear();
-  dirty_.clear();
+  ClearCache();
   return file_.Open(dos_name, access, share);
 }
 
 int KeyFile::Create(std::string_view dos_name, pc::DosShare share) {
-  cache_.clear();
-  dirty_.clear();
+  ClearCache();
   if (int e = file_.Create(dos_name, share)) return e;
   MakeEmpty();
   return 0;
@@ -71,8 +93,7 @@ int KeyFile::Create(std::string_view dos_name, pc::DosShare share) {
 
 void KeyFile::Close() {
   file_.Close();
-  cache_.clear();
-  dirty_.clear();
+  ClearCache();
   header_dirty_ = false;
 }
 
@@ -92,31 +113,28 @@ int KeyFile::LoadHeader() {
 }
 
 void KeyFile::Refresh() {
-  cache_.clear();
-  dirty_.clear();
+  ClearCache();
   int e = LoadHeader();
   if (e == 38 || e == 27 || e == 42) Corrupt();
   if (e) HaltIo(file_.path(), e);
 }
 
 void KeyFile::Trim() {
-  if (cache_.size() <= cache_limit_) return;
+  if (cached_ <= cache_limit_) return;
   // Leaves go first; the levels above are few and used by every search.
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (!it->second.dirty && it->second.level == 1 && it->first != h_.root) it = cache_.erase(it);
-    else ++it;
-  }
-  if (cache_.size() > cache_limit_) {
-    for (auto it = cache_.begin(); it != cache_.end();) {
-      if (!it->second.dirty && it->first != h_.root) it = cache_.erase(it);
-      else ++it;
+  // Dropping a clean node loses nothing: it reads back the same.
+  for (int pass = 0; pass < 2 && cached_ > cache_limit_; ++pass) {
+    for (std::size_t n = 0; n < cache_.size(); ++n) {
+      Cached* c = cache_[n].get();
+      if (!c || c->dirty || n == h_.root || (pass == 0 && c->level != 1)) continue;
+      cache_[n].reset();
+      --cached_;
     }
   }
 }
 
 void KeyFile::MakeEmpty() {
-  cache_.clear();
-  dirty_.clear();
+  ClearCache();
   h_ = KeyHeader::Empty(key_);
   uint8_t blocks[2 * kBlockSize] = {};
   h_.EncodeTo(blocks);
@@ -126,10 +144,9 @@ void KeyFile::MakeEmpty() {
 }
 
 const uint8_t* KeyFile::Node(uint32_t n, int level) {
-  auto it = cache_.find(n);
-  if (it != cache_.end()) {
-    if (level) it->second.level = level;
-    return it->second.block.data();
+  if (Cached* hit = Find(n)) {
+    if (level) hit->level = level;
+    return hit->block.data();
   }
   if (n == 0 || n > h_.highest) Corrupt();
   Cached c;
@@ -144,12 +161,14 @@ const uint8_t* KeyFile::Node(uint32_t n, int level) {
                     static_cast<std::size_t>(key_.length)) > 0)
       Corrupt();
   c.level = level;
-  return cache_.emplace(n, c).first->second.block.data();
+  Cached& slot = Slot(n);
+  slot = c;
+  return slot.block.data();
 }
 
 uint8_t* KeyFile::Mutable(uint32_t n, int level) {
   Node(n, level);
-  Cached& c = cache_[n];
+  Cached& c = *Find(n);
   if (!c.dirty) {
     c.dirty = true;
     dirty_.push_back(n);
@@ -160,11 +179,10 @@ uint8_t* KeyFile::Mutable(uint32_t n, int level) {
 void KeyFile::Flush() {
   std::sort(dirty_.begin(), dirty_.end());
   for (uint32_t n : dirty_) {
-    auto it = cache_.find(n);
-    if (it == cache_.end()) continue;
-    if (int e = file_.WriteAt(uint64_t{n} * kBlockSize, it->second.block.data(), kBlockSize))
-      HaltIo(file_.path(), e);
-    it->second.dirty = false;
+    Cached* c = Find(n);
+    if (!c) continue;
+    if (int e = file_.WriteAt(uint64_t{n} * kBlockSize, c->block.data(), kBlockSize)) HaltIo(file_.path(), e);
+    c->dirty = false;
   }
   dirty_.clear();
   if (header_dirty_) {
@@ -186,13 +204,13 @@ uint32_t KeyFile::Alloc(int level) {
   } else {
     if (h_.highest == UINT32_MAX) Corrupt();
     n = ++h_.highest;
-    Cached c{};
+    Cached& c = Slot(n);
+    c = Cached{};
     c.dirty = true;
     c.level = level;
-    cache_[n] = c;
     dirty_.push_back(n);
   }
-  cache_[n].level = level;
+  Slot(n).level = level;
   return n;
 }
 
@@ -220,6 +238,7 @@ KeyFile::Pos KeyFile::LowerBound(const uint8_t* value, uint32_t rec) {
         if (std::memcmp(Entry(b, mid) + 4, value, static_cast<std::size_t>(len)) < 0) lo = mid + 1;
         else hi = mid;
       }
+      if (level == 2 && rec != 0) lo = FirstLeafReaching(b, lo, value, rec);
       if (lo < count) {
         n = Get32(Entry(b, lo));
         break;
@@ -249,6 +268,25 @@ KeyFile::Pos KeyFile::LowerBound(const uint8_t* value, uint32_t rec) {
     if (next == 0) return {n, count};
     n = next;
   }
+}
+
+// Above the leaves only values are kept, so within a run of children whose
+// last value is v the one holding (v, rec) is found by the record number of
+// each child's last entry: a binary search over the run instead of a walk
+// along its leaves (long runs are usual in keys with duplicates).
+int KeyFile::FirstLeafReaching(const uint8_t* b, int lo, const uint8_t* value, uint32_t rec) {
+  const std::size_t len = static_cast<std::size_t>(key_.length);
+  int count = b[kNodeCount];
+  int hi = lo;
+  while (hi < count && std::memcmp(Entry(b, hi) + 4, value, len) == 0) ++hi;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    const uint8_t* leaf = Node(Get32(Entry(b, mid)), 1);
+    int n = leaf[kNodeCount];
+    if (n == 0 || Get32(Entry(leaf, n - 1)) < rec) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
 }
 
 bool KeyFile::Valid(const Pos& p) {
@@ -503,6 +541,7 @@ void KeyFile::UpdateEnds() {
 }
 
 bool KeyFile::Insert(const uint8_t* value, uint32_t rec) {
+  Bump();
   Pos p = LowerBound(value, rec);
   if (Valid(p) && Record(p) == rec &&
       std::memcmp(Value(p), value, static_cast<std::size_t>(key_.length)) == 0)
@@ -517,6 +556,7 @@ bool KeyFile::Insert(const uint8_t* value, uint32_t rec) {
 }
 
 bool KeyFile::Remove(const uint8_t* value, uint32_t rec) {
+  Bump();
   Pos p = LowerBound(value, rec);
   if (!Valid(p) || Record(p) != rec ||
       std::memcmp(Value(p), value, static_cast<std::size_t>(key_.length)) != 0)

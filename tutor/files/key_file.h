@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "pc/dos_file.h"
@@ -75,7 +75,12 @@ class KeyFile {
   // Drops nodes beyond the cache limit; called between statements.
   void Trim();
   void SetCacheLimit(std::size_t nodes) { cache_limit_ = nodes; }
-  std::size_t cached_nodes() const { return cache_.size(); }
+  std::size_t cached_nodes() const { return cached_; }
+  // Changes whenever the tree in memory may differ from what a position
+  // taken earlier points into (an insert, a removal, a re-read, a new
+  // file). Unique over all key files of the process, so a position kept
+  // with one key file never passes for one of another.
+  uint64_t version() const { return version_; }
 
   const KeyHeader& header() const { return h_; }
   int key_length() const { return key_.length; }
@@ -113,6 +118,13 @@ class KeyFile {
     int level = 0;
   };
   uint8_t* Mutable(uint32_t n, int level = 0);
+  int FirstLeafReaching(const uint8_t* node, int lo, const uint8_t* value, uint32_t rec);
+  Cached* Find(uint32_t n) const {
+    return n < cache_.size() ? cache_[n].get() : nullptr;
+  }
+  Cached& Slot(uint32_t n);  // the entry of node n, made when missing
+  void ClearCache();
+  void Bump();
   [[noreturn]] void Corrupt();
   uint32_t Alloc(int level);
   void Free(uint32_t n);
@@ -133,7 +145,11 @@ class KeyFile {
   pc::DosFile file_;
   KeyHeader h_;
   bool header_dirty_ = false;
-  std::unordered_map<uint32_t, Cached> cache_;
+  // Nodes in memory, indexed by node number (only numbers that were read
+  // or written, so the table is no longer than the file in blocks).
+  std::vector<std::unique_ptr<Cached>> cache_;
+  std::size_t cached_ = 0;
+  uint64_t version_ = 0;
   std::vector<uint32_t> dirty_;
   std::size_t cache_limit_ = 16384;
 };

@@ -35,6 +35,8 @@ void SetAt(const Key& k, bool with_rec, uint32_t n) {
   f.seq_mode = SeqMode::kOn;
   f.seq_value = exact ? e.value : v;
   f.seq_rec = exact ? e.rec : (with_rec ? n : 0);
+  f.seq_pos = e.pos;
+  f.seq_version = exact ? e.version : 0;
   f.eof = !e.ok;
   f.bof = !exact && !order.Before(e.ok ? e : Item{true, f.seq_rec, v}).ok;
 }
@@ -47,6 +49,7 @@ void SetStart(DataFile& f, int key) {
   f.seq_mode = SeqMode::kStart;
   f.seq_value.clear();
   f.seq_rec = 0;
+  f.seq_version = 0;
   bool empty = key < 0 ? Live(f) == 0 : !Order(f, key).First().ok;
   f.eof = f.bof = empty;
 }
@@ -69,6 +72,8 @@ void Step(DataFile& f, bool forward) {
     f.seq_mode = forward ? SeqMode::kAfter : SeqMode::kBefore;
     f.seq_value = e.value;
     f.seq_rec = e.rec;
+    f.seq_pos = e.pos;
+    f.seq_version = e.version;
     if (forward) {
       f.bof = false;
       f.eof = f.seq_key < 0 ? e.rec >= H32(f, kOffHighest) && !order.After(e).ok : !order.After(e).ok;
@@ -148,6 +153,8 @@ void SKIP(DataFile& f, int64_t n) {
   f.seq_mode = forward ? SeqMode::kAfter : SeqMode::kBefore;
   f.seq_value = e.value;
   f.seq_rec = e.rec;
+  f.seq_pos = e.pos;
+  f.seq_version = e.version;
   if (forward) {
     f.bof = false;
     f.eof = !order.After(e).ok;

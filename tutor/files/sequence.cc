@@ -21,7 +21,15 @@ Item Order::FromPos(const KeyFile::Pos& p) {
   it.rec = kf_->Record(p);
   const uint8_t* v = kf_->Value(p);
   it.value.assign(v, v + kf_->key_length());
+  it.pos = p;
+  it.version = kf_->version();
   return it;
+}
+
+bool Order::Placed(const Item& e) {
+  if (!e.ok || e.version != kf_->version() || !kf_->Valid(e.pos)) return false;
+  return kf_->Record(e.pos) == e.rec && e.value.size() == static_cast<std::size_t>(kf_->key_length()) &&
+         std::memcmp(kf_->Value(e.pos), e.value.data(), e.value.size()) == 0;
 }
 
 Item Order::First() {
@@ -65,6 +73,11 @@ Item Order::After(const Item& e) {
     it.ok = it.rec != 0;
     return it;
   }
+  if (Placed(e)) {
+    KeyFile::Pos p = e.pos;
+    if (!kf_->Next(&p)) return {};
+    return Beyond(FromPos(p), e, +1);
+  }
   KeyFile::Pos p = kf_->LowerBound(e.value.data(), e.rec);
   if (kf_->Valid(p) && Same(FromPos(p), e.value, e.rec) && !kf_->Next(&p)) return {};
   return Beyond(FromPos(p), e, +1);
@@ -78,7 +91,7 @@ Item Order::Before(const Item& e) {
     it.ok = it.rec != 0;
     return it;
   }
-  KeyFile::Pos p = kf_->LowerBound(e.value.data(), e.rec);
+  KeyFile::Pos p = Placed(e) ? e.pos : kf_->LowerBound(e.value.data(), e.rec);
   if (!kf_->Prev(&p)) return {};
   return Beyond(FromPos(p), e, -1);
 }
@@ -99,6 +112,16 @@ bool Order::Same(const Item& a, const std::vector<uint8_t>& value, uint32_t rec)
   return key_ < 0 || a.value == value;
 }
 
+Item Order::Anchor() const {
+  Item at;
+  at.ok = true;
+  at.rec = f_.seq_rec;
+  at.value = f_.seq_value;
+  at.pos = f_.seq_pos;
+  at.version = f_.seq_version;
+  return at;
+}
+
 Item Order::NextOf() {
   switch (f_.seq_mode) {
     case SeqMode::kStart:
@@ -106,20 +129,13 @@ Item Order::NextOf() {
     case SeqMode::kAfterLast: return {};
     case SeqMode::kOn:
     case SeqMode::kBefore: return AtOrAbove(f_.seq_value, f_.seq_rec);
-    case SeqMode::kAfter: {
-      Item at;
-      at.rec = f_.seq_rec;
-      at.value = f_.seq_value;
-      return After(at);
-    }
+    case SeqMode::kAfter: return After(Anchor());
   }
   return {};
 }
 
 Item Order::PrevOf() {
-  Item at;
-  at.rec = f_.seq_rec;
-  at.value = f_.seq_value;
+  Item at = Anchor();
   switch (f_.seq_mode) {
     case SeqMode::kStart:
     case SeqMode::kAfterLast: return Last();
@@ -127,6 +143,10 @@ Item Order::PrevOf() {
     case SeqMode::kOn:
     case SeqMode::kAfter: {
       // The last entry at or below `at`.
+      if (key_ >= 0) {
+        kf_ = Kf();
+        if (Placed(at)) return at;
+      }
       Item e = AtOrAbove(f_.seq_value, f_.seq_rec);
       if (Same(e, f_.seq_value, f_.seq_rec)) return e;
       if (key_ >= 0) return Before(at);

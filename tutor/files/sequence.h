@@ -14,6 +14,11 @@ struct Item {
   bool ok = false;
   uint32_t rec = 0;
   std::vector<uint8_t> value;  // empty in record-number order
+  // Where the entry lies in the leaves, while the key file's version is
+  // `version` (0: not known); lets a step go to the neighbour directly
+  // instead of finding the entry again from the root.
+  KeyFile::Pos pos;
+  uint64_t version = 0;
 };
 
 class Order {
@@ -33,6 +38,10 @@ class Order {
 
  private:
   Item FromPos(const KeyFile::Pos& p);
+  // The entry the sequence stands at or beside (seq_value, seq_rec).
+  Item Anchor() const;
+  // True when e.pos still names e's entry in the key file.
+  bool Placed(const Item& e);
   // The key file, fresh for this statement (a wait may have re-read the
   // header); null in record-number order.
   KeyFile* Kf();

@@ -1,5 +1,6 @@
 // The statements on one workstation: records, the deleted-record chain,
 // keys and sequences.
+#include <algorithm>
 #include <functional>
 
 #include "tutor/files/test/fixture.h"
@@ -317,6 +318,46 @@ TEST_F(Statements, ImplicitOpensAndTheCodesOfAClosedFile) {
   GET(f, 1);
   EXPECT_EQ(ERRORCODE(), 0);
   EXPECT_TRUE(f.is_open());
+}
+
+// Runs of one value over many leaves and three levels: entries are found
+// by (value, record number) for removal, and the order stays by record
+// number within each value.
+TEST_F(Statements, LongRunsOfEqualValues) {
+  const int n = 5000;
+  for (int i = 1; i <= n; ++i) f.Add(i, i % 3 + 1);
+  ASSERT_EQ(Header32("DAT\\T.K02", kKhLevels), 3u);
+  std::vector<bool> live(n + 1, true);
+  for (int i = 7; i <= n; i += 7) {
+    GET(f, i);
+    DELETE(f);
+    ASSERT_EQ(ERRORCODE(), 0);
+    live[static_cast<std::size_t>(i)] = false;
+  }
+  for (int i = 5; i <= n; i += 50) {
+    if (!live[static_cast<std::size_t>(i)]) continue;
+    GET(f, i);
+    f.G = 2;
+    PUT(f);
+    ASSERT_EQ(ERRORCODE(), 0);
+  }
+  EXPECT_TRUE(CheckFiles(f).empty());
+  std::vector<std::pair<int, uint32_t>> want;
+  for (int i = 1; i <= n; ++i)
+    if (live[static_cast<std::size_t>(i)]) want.emplace_back(i % 50 == 5 ? 2 : i % 3 + 1, i);
+  std::sort(want.begin(), want.end());
+  std::vector<uint32_t> order;
+  for (const auto& w : want) order.push_back(w.second);
+  EXPECT_EQ(Scan(&f.TG), order);
+  std::reverse(order.begin(), order.end());
+  EXPECT_EQ(Scan(&f.TG, true), order);
+  for (int g : {1, 2, 3}) {
+    f.ClearRecord();
+    f.G = g;
+    GET(f, f.TG);
+    EXPECT_EQ(f.G.get(), g);
+    EXPECT_EQ(POINTER(f), std::find_if(want.begin(), want.end(), [g](const auto& w) { return w.first == g; })->second);
+  }
 }
 
 // Every statement first clears ERRORCODE, except EOF, BOF, POINTER,

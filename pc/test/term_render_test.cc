@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "pc/cp866.h"
+#include "pc/test/pty_vterm.h"
 #include "pc/video.h"
 
 namespace pc {
@@ -49,10 +49,13 @@ class TerminalEnvironment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TerminalEnvironment);
 
-// A renderer writing into a pipe whose bytes go to libvterm.
+// A renderer writing into a pipe whose bytes go to the emulator. Without an
+// alternate screen, so that what a child draws while the renderer is
+// suspended lands in the buffer that the renderer must repaint.
 class Screen {
  public:
-  explicit Screen(const std::string& term, int rows = kScreenRows, int cols = kScreenCols) {
+  explicit Screen(const std::string& term, int rows = kScreenRows, int cols = kScreenCols)
+      : vt(rows, cols, {.alt_screen = false}) {
     int fds[2];
     EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
@@ -63,19 +66,6 @@ class Screen {
     std::string error;
     renderer = Renderer::Open({out_, in_, {term}}, &error);
     EXPECT_NE(renderer, nullptr) << error;
-    vt_ = vterm_new(rows, cols);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
-    static const VTermScreenCallbacks callbacks = [] {
-      VTermScreenCallbacks c{};
-      c.settermprop = [](VTermProp prop, VTermValue* val, void* user) {
-        if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Screen*>(user)->cursor_visible = val->boolean;
-        return 1;
-      };
-      return c;
-    }();
-    vterm_screen_set_callbacks(screen_, &callbacks, this);
     Resize(rows, cols);
   }
   ~Screen() {
@@ -84,11 +74,10 @@ class Screen {
     std::fclose(out_);
     std::fclose(in_);
     close(read_fd_);
-    vterm_free(vt_);
   }
 
   void Resize(int rows, int cols) {
-    vterm_set_size(vt_, rows, cols);
+    vt.Resize(rows, cols);
     renderer->Resize(rows, cols);
   }
 
@@ -103,47 +92,19 @@ class Screen {
     char buf[65536];
     ssize_t n;
     while ((n = read(read_fd_, buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
-    if (!got.empty()) vterm_input_write(vt_, got.data(), got.size());
+    vt.Write(got);
     return got;
   }
 
-  // Bytes that a child program writes to the same terminal.
-  void Scribble(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-
-  VTermScreenCell Cell(int row, int col) {
-    VTermScreenCell cell;
-    vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
-    return cell;
-  }
-  char32_t Glyph(int row, int col) {
-    char32_t c = Cell(row, col).chars[0];
-    return c == 0 ? U' ' : c;  // an erased cell holds no character
-  }
-  std::u32string Row(int row, int cols) {
-    std::u32string s;
-    for (int c = 0; c < cols; ++c) s += Glyph(row, c);
-    return s;
-  }
-  VTermPos Cursor() {
-    VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-    return pos;
-  }
-
   std::unique_ptr<Renderer> renderer;
-  bool cursor_visible = true;
+  // Rows and columns from 1.
+  VtermScreen vt;
 
  private:
   int read_fd_ = -1;
   FILE* out_ = nullptr;
   FILE* in_ = nullptr;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
 };
-
-uint32_t Rgb(const VTermColor& c) {
-  return static_cast<uint32_t>(c.rgb.red) << 16 | c.rgb.green << 8 | c.rgb.blue;
-}
 
 // Every character and every colour: cell i holds character i % 256 in
 // attribute i % 128; the last 100 cells blink.
@@ -163,25 +124,25 @@ void ExpectPicture(Screen& s, ColourMode mode) {
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenCols; ++c) {
       const uint8_t ch = v.Char(r, c), attr = v.Attr(r, c);
-      VTermScreenCell cell = s.Cell(r, c);
-      if (s.Glyph(r, c) != kCp866ToUnicode[ch]) ++wrong_glyphs;
-      if (static_cast<bool>(cell.attrs.blink) != static_cast<bool>(attr & 0x80)) ++wrong_blink;
+      const ScreenCell cell = s.vt.Cell(r + 1, c + 1);
+      if (cell.glyph != kCp866ToUnicode[ch]) ++wrong_glyphs;
+      if (cell.blink != static_cast<bool>(attr & 0x80)) ++wrong_blink;
       const int fg = attr & 15, bg = (attr >> 4) & 7;
       bool ok;
       if (mode == ColourMode::kDirect) {
-        ok = VTERM_COLOR_IS_RGB(&cell.fg) && VTERM_COLOR_IS_RGB(&cell.bg) &&
-             Rgb(cell.fg) == (fg == 0 ? 0x010101 : kVgaRgb[fg]) &&
-             Rgb(cell.bg) == (bg == 0 ? 0x010101 : kVgaRgb[bg]);
+        const auto direct = [](int pc) {
+          return kDirectColour | static_cast<int>(pc == 0 ? 0x010101 : kVgaRgb[pc]);
+        };
+        ok = cell.fore == direct(fg) && cell.back == direct(bg);
       } else {
         // ANSI order: PC 1 blue is ANSI 4, PC 6 brown is ANSI 3 (yellow).
         static const int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
         int want_fg = mode == ColourMode::kEight ? kAnsi[fg & 7] : kAnsi[fg];
-        ok = VTERM_COLOR_IS_INDEXED(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.bg) &&
-             cell.bg.indexed.idx == kAnsi[bg] &&
-             (cell.fg.indexed.idx == want_fg ||
+        ok = cell.back == kAnsi[bg] &&
+             (cell.fore == want_fg ||
               // libvterm shows bold ANSI 0-7 as the bright colour.
-              (mode == ColourMode::kEight && fg >= 8 && cell.fg.indexed.idx == want_fg + 8));
-        if (mode == ColourMode::kEight) ok = ok && static_cast<bool>(cell.attrs.bold) == (fg >= 8);
+              (mode == ColourMode::kEight && fg >= 8 && cell.fore == want_fg + 8));
+        if (mode == ColourMode::kEight) ok = ok && cell.bold == (fg >= 8);
       }
       if (!ok) ++wrong_colours;
     }
@@ -223,9 +184,9 @@ TEST_P(RendererColours, AllCharactersAndColoursComeOutRight) {
   ExpectPicture(s, GetParam().mode);
   // The control-character cells show their glyphs: ← for 0x1B, • for 0x07,
   // Ы for 0x9B.
-  EXPECT_EQ(s.Glyph(0, 0x1B), U'←');
-  EXPECT_EQ(s.Glyph(0, 0x07), U'•');
-  EXPECT_EQ(s.Glyph(1, 0x9B - 80), U'Ы');
+  EXPECT_EQ(s.vt.Glyph(1, 0x1B + 1), U'←');
+  EXPECT_EQ(s.vt.Glyph(1, 0x07 + 1), U'•');
+  EXPECT_EQ(s.vt.Glyph(2, 0x9B - 80 + 1), U'Ы');
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RendererColours,
@@ -250,7 +211,7 @@ TEST(Renderer, OnlyChangedCellsAreSentAndAnIdlePresentSendsNothing) {
   EXPECT_EQ(s.renderer->cells_sent(), 1);
   EXPECT_FALSE(bytes.empty());
   EXPECT_LT(bytes.size(), 64u);
-  EXPECT_EQ(s.Glyph(10, 40), U'←');
+  EXPECT_EQ(s.vt.Glyph(11, 41), U'←');
   ExpectPicture(s, ColourMode::kSixteen);
 }
 
@@ -264,14 +225,14 @@ TEST(Renderer, WithOnly63PairsGreyOnGreyIsAGreyBlank) {
   v.SetChar(0, 1, 'B');
   v.SetAttr(0, 1, 0x70);
   s.Present();
-  VTermScreenCell grey = s.Cell(0, 0);
-  EXPECT_EQ(s.Glyph(0, 0), U' ');
-  EXPECT_TRUE(grey.attrs.reverse);
-  EXPECT_EQ(grey.fg.indexed.idx, 7);
-  VTermScreenCell black_on_grey = s.Cell(0, 1);
-  EXPECT_EQ(s.Glyph(0, 1), U'B');
-  EXPECT_EQ(black_on_grey.fg.indexed.idx, 0);
-  EXPECT_EQ(black_on_grey.bg.indexed.idx, 7);
+  const ScreenCell grey = s.vt.Cell(1, 1);
+  EXPECT_EQ(grey.glyph, U' ');
+  EXPECT_TRUE(grey.reverse);
+  EXPECT_EQ(grey.fore, 7);
+  const ScreenCell black_on_grey = s.vt.Cell(1, 2);
+  EXPECT_EQ(black_on_grey.glyph, U'B');
+  EXPECT_EQ(black_on_grey.fore, 0);
+  EXPECT_EQ(black_on_grey.back, 7);
 }
 
 TEST(Renderer, TheStartAddressChoosesTheVisibleCells) {
@@ -281,10 +242,10 @@ TEST(Renderer, TheStartAddressChoosesTheVisibleCells) {
   v.Memory()[kPageBytes] = static_cast<char>(0x80);  // 'А' at page 1's first cell
   v.Memory()[kPageBytes + 1] = 0x1F;
   s.Present();
-  EXPECT_EQ(s.Glyph(0, 0), U' ');
+  EXPECT_EQ(s.vt.Glyph(1, 1), U' ');
   v.SetStartAddress(kScreenCells);
   s.Present();
-  EXPECT_EQ(s.Glyph(0, 0), U'А');
+  EXPECT_EQ(s.vt.Glyph(1, 1), U'А');
 }
 
 TEST(Renderer, ASmallTerminalShowsTheRequestAndThePictureComesBack) {
@@ -293,11 +254,13 @@ TEST(Renderer, ASmallTerminalShowsTheRequestAndThePictureComesBack) {
   s.Present();
   s.Resize(20, 70);
   s.Present();
-  std::u32string want;
-  for (const wchar_t* w = kEnlargeRequest; *w; ++w) want += static_cast<char32_t>(*w);
-  want.resize(70, U' ');
-  EXPECT_EQ(s.Row(0, 70), want);
-  EXPECT_EQ(s.Row(1, 70), std::u32string(70, U' '));
+  std::string want;
+  int length = 0;
+  for (const wchar_t* w = kEnlargeRequest; *w; ++w, ++length)
+    AppendUtf8(&want, static_cast<char32_t>(*w));
+  want.append(static_cast<std::size_t>(70 - length), ' ');
+  EXPECT_EQ(s.vt.Row(1), want);
+  EXPECT_EQ(s.vt.Row(2), std::string(70, ' '));
   // Nothing more is sent while the terminal stays small.
   Video::Get().SetChar(0, 0, 'x');
   EXPECT_TRUE(s.Present().empty());
@@ -313,16 +276,16 @@ TEST(Renderer, CursorIsShownWhereTheVideoStateSaysAndHiddenOtherwise) {
   v.SetCursor(12, 34);
   v.ShowCursor(true);
   s.Present();
-  EXPECT_TRUE(s.cursor_visible);
-  EXPECT_EQ(s.Cursor().row, 12);
-  EXPECT_EQ(s.Cursor().col, 34);
+  EXPECT_TRUE(s.vt.CursorVisible());
+  EXPECT_EQ(s.vt.CursorRow(), 12 + 1);
+  EXPECT_EQ(s.vt.CursorCol(), 34 + 1);
   v.SetCursor(3, 4);
   EXPECT_FALSE(s.Present().empty());
-  EXPECT_EQ(s.Cursor().row, 3);
-  EXPECT_EQ(s.Cursor().col, 4);
+  EXPECT_EQ(s.vt.CursorRow(), 3 + 1);
+  EXPECT_EQ(s.vt.CursorCol(), 4 + 1);
   v.ShowCursor(false);
   s.Present();
-  EXPECT_FALSE(s.cursor_visible);
+  EXPECT_FALSE(s.vt.CursorVisible());
   EXPECT_TRUE(s.Present().empty());
 }
 
@@ -332,7 +295,7 @@ TEST(Renderer, ResumeRepaintsEverythingAChildDrewOver) {
   s.Present();
   s.renderer->Suspend();
   s.Pump();
-  s.Scribble("\x1b[H\x1b[2Jchild was here\x1b[10;10H\x1b[41mred");
+  s.vt.Write("\x1b[H\x1b[2Jchild was here\x1b[10;10H\x1b[41mred");
   // The child also drew into the shared video memory.
   Video::Get().SetChar(24, 79, 'Z');
   s.renderer->Resume();

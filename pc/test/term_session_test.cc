@@ -3,20 +3,16 @@
 // a normal end and on SIGTERM.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "pc/keys.h"
 #include "pc/machine.h"
 #include "pc/terminal.h"
+#include "pc/test/pty_vterm.h"
 #include "pc/video.h"
 
 namespace pc {
@@ -24,159 +20,111 @@ namespace {
 
 // The child: starts the terminal, shows a letter, reports every key on
 // `report` until 'q', then stops.
-[[noreturn]] void Child(int report, bool leave_picture) {
-  setenv("TERM", "xterm-256color", 1);
+int Child(int report, bool leave_picture) {
   unsetenv("COLORTERM");
   unsetenv("ESCDELAY");
   setenv("KV_SOUND", "off", 1);
-  if (!StartTerminal({leave_picture})) _exit(2);
+  if (!StartTerminal({leave_picture})) return 2;
   Video::Get().SetChar(0, 0, 0x86);  // Ж
   for (;;) {
     int k = M().keyboard->Read();
     std::string line = std::to_string(k) + "\n";
-    if (write(report, line.data(), line.size()) < 0) _exit(3);
+    if (write(report, line.data(), line.size()) < 0) return 3;
     if (k == 'q') break;
   }
   StopTerminal();
-  _exit(0);
+  return 0;
 }
 
+constexpr int kTimeoutMs = 10000;
+
+// Who answers the terminal probe: the emulator, or the test as the
+// terminal it stands for would.
+enum class Answers { kByTheTerminal, kByHand };
+
+// The child on a pseudo-terminal and the pipe of its key reports.
 class Session {
  public:
-  explicit Session(bool leave_picture = false) {
+  explicit Session(Answers answers = Answers::kByTheTerminal, bool leave_picture = false)
+      : term({.answer_queries = answers == Answers::kByTheTerminal}) {
     int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    struct winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-    if (pid_ == 0) {
-      close(fds[0]);
-      Child(fds[1], leave_picture);
-    }
-    close(fds[1]);
+    EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
     report_ = fds[0];
+    EXPECT_TRUE(term.Fork([&] {
+      close(fds[0]);
+      return Child(fds[1], leave_picture);
+    }));
+    close(fds[1]);
+    fcntl(report_, F_SETFL, O_NONBLOCK);
   }
-  ~Session() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(master_);
-    close(report_);
-  }
+  ~Session() { close(report_); }
 
-  // Reads the child's output until it contains `what` (after `from`).
+  // Waits until the child's output contains `what` (after `from`).
   bool WaitFor(const std::string& what, std::size_t from = 0) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (output.find(what, from) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      if (!ReadSome(100)) {
-        if (exited_) return output.find(what, from) != std::string::npos;
-      }
-    }
-    return true;
+    return term.WaitForOutput(what, from, kTimeoutMs);
   }
-  bool ReadSome(int ms) {
-    struct pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0) return false;
-    char buf[8192];
-    ssize_t n = read(master_, buf, sizeof buf);
-    if (n <= 0) {
-      exited_ = true;
-      return false;
-    }
-    output.append(buf, static_cast<std::size_t>(n));
-    return true;
-  }
-  void Resize(int rows, int cols) {
-    struct winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ioctl(master_, TIOCSWINSZ, &ws);  // the child gets SIGWINCH
-  }
-  void Send(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
+  const std::string& output() const { return term.Output(); }
+
+  // The first `lines` key reports (fewer if the child ends or the time is
+  // over); the terminal is read meanwhile.
   std::string Reports(int lines) {
-    std::string got;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::count(got.begin(), got.end(), '\n') < lines &&
-           std::chrono::steady_clock::now() < deadline) {
-      struct pollfd p{report_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[256];
-      ssize_t n = read(report_, buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<std::size_t>(n));
-    }
+    term.WaitFor(
+        [&] {
+          char buf[256];
+          ssize_t n;
+          while ((n = read(report_, buf, sizeof buf)) > 0)
+            reports_.append(buf, static_cast<std::size_t>(n));
+          return std::count(reports_.begin(), reports_.end(), '\n') >= lines;
+        },
+        kTimeoutMs, report_);
+    std::string got = reports_;
+    reports_.clear();
     return got;
   }
-  int Wait() {
-    int status = 0;
-    // Keep draining the terminal so the child never blocks on output; once
-    // the terminal is closed only the exit is left to wait for.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (waitpid(pid_, &status, exited_ ? 0 : WNOHANG) == pid_) {
-        reaped_ = true;
-        while (ReadSome(50)) {
-        }
-        return status;
-      }
-      ReadSome(100);
-    }
-    return -1;
-  }
 
-  std::string output;
-  pid_t pid_ = -1;
+  PtyTerminal term;
 
  private:
-  int master_ = -1, report_ = -1;
-  bool exited_ = false, reaped_ = false;
+  int report_ = -1;
+  std::string reports_;
 };
 
 TEST(TerminalSession, TheKittyProtocolWhenTheTerminalAnswersItsProbe) {
-  Session s;
+  Session s(Answers::kByHand);
   ASSERT_TRUE(s.WaitFor("\x1b[c"));
-  s.Send("\x1b[?0u\x1b[?62;22c");
+  s.term.Send("\x1b[?0u\x1b[?62;22c");
   ASSERT_TRUE(s.WaitFor("\x1b[>1u"));
-  const std::size_t pushed = s.output.find("\x1b[>1u");
+  const std::size_t pushed = s.output().find("\x1b[>1u");
   ASSERT_TRUE(s.WaitFor("\xd0\x96", pushed));  // Ж drawn
-  s.Send("\x1b[13;5u\x1b[27;5u\x1c\nq");
+  s.term.Send("\x1b[13;5u\x1b[27;5u\x1c\nq");
   EXPECT_EQ(s.Reports(5), "280\n279\n279\n280\n113\n");
-  int status = s.Wait();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(s.output.find("\x1b[<u", pushed), std::string::npos);
-  EXPECT_NE(s.output.find("\x1b[?1049l", pushed), std::string::npos);
+  EXPECT_EQ(s.term.WaitExit(kTimeoutMs), ExitCode(0));
+  EXPECT_NE(s.output().find("\x1b[<u", pushed), std::string::npos);
+  EXPECT_NE(s.output().find("\x1b[?1049l", pushed), std::string::npos);
 }
 
 TEST(TerminalSession, ModifyOtherKeysWithoutAnAnswerAndUndoneOnSigterm) {
-  Session s;
+  Session s(Answers::kByHand);
   ASSERT_TRUE(s.WaitFor("\x1b[c"));
-  s.Send("\x1b[?62c");  // no keyboard protocol reply
+  s.term.Send("\x1b[?62c");  // no keyboard protocol reply
   ASSERT_TRUE(s.WaitFor("\x1b[>4;2m"));
-  const std::size_t on = s.output.find("\x1b[>4;2m");
+  const std::size_t on = s.output().find("\x1b[>4;2m");
   ASSERT_TRUE(s.WaitFor("\xd0\x96", on));
-  s.Send("\x1b[27;5;13~\x1b[27;5;27~x");
+  s.term.Send("\x1b[27;5;13~\x1b[27;5;27~x");
   EXPECT_EQ(s.Reports(3), "280\n279\n120\n");
-  kill(s.pid_, SIGTERM);
-  int status = s.Wait();
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_NE(s.output.find("\x1b[>4;0m", on), std::string::npos);
-  EXPECT_NE(s.output.find("\x1b[?1049l", on), std::string::npos);
+  s.term.Signal(SIGTERM);
+  EXPECT_EQ(s.term.WaitExit(kTimeoutMs), KilledBy(SIGTERM));
+  EXPECT_NE(s.output().find("\x1b[>4;0m", on), std::string::npos);
+  EXPECT_NE(s.output().find("\x1b[?1049l", on), std::string::npos);
 }
 
-// Starts a session on modifyOtherKeys and waits for the first picture;
-// returns where the picture began.
+// Waits for the probe, modifyOtherKeys (the emulator's answer names no
+// keyboard protocol) and the first picture; returns where the picture
+// began.
 std::size_t StartPlain(Session& s) {
   EXPECT_TRUE(s.WaitFor("\x1b[c"));
-  s.Send("\x1b[?62c");
   EXPECT_TRUE(s.WaitFor("\x1b[>4;2m"));
-  std::size_t on = s.output.find("\x1b[>4;2m");
+  std::size_t on = s.output().find("\x1b[>4;2m");
   EXPECT_TRUE(s.WaitFor("\xd0\x96", on));
   return on;
 }
@@ -184,13 +132,14 @@ std::size_t StartPlain(Session& s) {
 TEST(TerminalSession, AResizeDuringAKeyWaitShowsTheRequestAndThenThePicture) {
   Session s;
   StartPlain(s);
-  std::size_t mark = s.output.size();
-  s.Resize(20, 70);
-  ASSERT_TRUE(s.WaitFor("\xd0\xa3\xd0\xb2\xd0\xb5\xd0\xbb\xd0\xb8\xd1\x87\xd1\x8c\xd1\x82\xd0\xb5", mark));  // Увеличьте
-  mark = s.output.size();
-  s.Resize(25, 80);
+  std::size_t mark = s.output().size();
+  s.term.Resize(20, 70);
+  ASSERT_TRUE(s.WaitFor("Увеличьте", mark));
+  EXPECT_EQ(s.term.Text(1, 1, 9), "Увеличьте");
+  mark = s.output().size();
+  s.term.Resize(25, 80);
   EXPECT_TRUE(s.WaitFor("\xd0\x96", mark));
-  s.Send("q");
+  s.term.Send("q");
   EXPECT_EQ(s.Reports(1), "113\n");
 }
 
@@ -200,40 +149,38 @@ TEST(TerminalSession, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
   // SIGTSTP: the protocol is undone. (The test's child is in an orphaned
   // process group, where the kernel does not stop it: it takes the
   // terminal back at once.)
-  std::size_t mark = s.output.size();
-  kill(s.pid_, SIGTSTP);
+  std::size_t mark = s.output().size();
+  s.term.Signal(SIGTSTP);
   ASSERT_TRUE(s.WaitFor("\x1b[>4;0m", mark));
-  const std::size_t off = s.output.find("\x1b[>4;0m", mark);
+  const std::size_t off = s.output().find("\x1b[>4;0m", mark);
   ASSERT_TRUE(s.WaitFor("\x1b[>4;2m", off));
-  EXPECT_TRUE(s.WaitFor("\xd0\x96", s.output.find("\x1b[>4;2m", off)));
+  EXPECT_TRUE(s.WaitFor("\xd0\x96", s.output().find("\x1b[>4;2m", off)));
   // SIGSTOP and SIGCONT: a full repaint after the stop.
-  kill(s.pid_, SIGSTOP);
-  int status = 0;
-  ASSERT_EQ(waitpid(s.pid_, &status, WUNTRACED), s.pid_);
-  ASSERT_TRUE(WIFSTOPPED(status));
-  mark = s.output.size();
-  kill(s.pid_, SIGCONT);
+  s.term.Signal(SIGSTOP);
+  ASSERT_TRUE(s.term.WaitStopped(kTimeoutMs));
+  mark = s.output().size();
+  s.term.Signal(SIGCONT);
   EXPECT_TRUE(s.WaitFor("\xd0\x96", mark));
-  s.Send("q");
+  s.term.Send("q");
   EXPECT_EQ(s.Reports(1), "113\n");
 }
 
 TEST(TerminalSession, TheLastPictureStaysWhenAsked) {
-  Session s(/*leave_picture=*/true);
+  Session s(Answers::kByTheTerminal, /*leave_picture=*/true);
   ASSERT_TRUE(s.WaitFor("\x1b[c"));
-  s.Send("\x1b[?62c");
   ASSERT_TRUE(s.WaitFor("\xd0\x96"));
-  s.Send("q");
+  s.term.Send("q");
   EXPECT_EQ(s.Reports(1), "113\n");
-  int status = s.Wait();
-  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(s.term.WaitExit(kTimeoutMs), ExitCode(0));
   // After the alternate screen is left, the picture is drawn again on the
   // normal screen.
-  std::size_t left = s.output.rfind("\x1b[?1049l");
+  std::size_t left = s.output().rfind("\x1b[?1049l");
   ASSERT_NE(left, std::string::npos);
-  std::size_t picture = s.output.find("\x1b[H\x1b[2J", left);
+  std::size_t picture = s.output().find("\x1b[H\x1b[2J", left);
   ASSERT_NE(picture, std::string::npos);
-  EXPECT_NE(s.output.find("\xd0\x96", picture), std::string::npos);
+  EXPECT_NE(s.output().find("\xd0\x96", picture), std::string::npos);
+  EXPECT_FALSE(s.term.AltScreen());
+  EXPECT_EQ(s.term.Text(1, 1, 1), "Ж");
 }
 
 }  // namespace

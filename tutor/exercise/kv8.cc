@@ -1,14 +1,58 @@
 #include "tutor/exercise/kv8.h"
 
+#include "pc/cp866.h"
+#include "tutor/classes/kv4.h"
+#include "tutor/catalogue/kv10.h"
+#include "tutor/data/program_state.h"
+#include "tutor/exercise/exercise_screen.h"
+#include "tutor/exercise/key_loop.h"
+#include "tutor/exercise/load.h"
+#include "tutor/exercise/session.h"
+#include "tutor/screen/screen.h"
+
 namespace exercise {
 
-// Not built yet: returns at once.
-void TEST1() {}
+using namespace pc::literals;
+namespace {
 
-// Not built yet: gives the text as a STRING(78), its case unchanged.
+// Both hold ё at position 33, so ё stays ё; Ё is in neither and stays Ё.
+constexpr std::string_view kCapitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕёЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"_cp;
+constexpr std::string_view kSmall = "abcdefghijklmnopqrstuvwxyzабвгдеёжзийклмнопрстуфхцчшщъыьэюя"_cp;
+static_assert(kCapitals.size() == 59 && kSmall.size() == 59);
+
+bool PickCancelled() {
+  if (data::State().PickCancelled != 1) return false;
+  data::State().BrowseAction = data::ActionNone;
+  return true;
+}
+
+}  // namespace
+
+void TEST1() {
+  data::ProgramState& state = data::State();
+  state.PickPupil = 1;
+  classes::SOSGR();
+  if (PickCancelled()) return;
+  state.PickExercise = 1;
+  catalogue::UPRT();
+  if (PickCancelled()) return;
+
+  screen::Procedure scope;  // the exercise screen closes on every return
+  OpenExerciseScreen(state.TestMode == data::kCreditTest);
+  ResetSession();
+  LoadTasks();
+  if (Session().TaskCount == 0) return;
+  SetUpExerciseScreen();
+  ExerciseKeyLoop();
+}
+
 std::string UPP(std::string_view text) {
   std::string s(text.substr(0, 78));
   s.resize(78, ' ');
+  for (char& c : s) {
+    std::size_t j = kSmall.find(c);
+    if (j != std::string_view::npos) c = kCapitals[j];
+  }
   return s;
 }
 

@@ -1,0 +1,114 @@
+// The scrolling list engine shared by every list of KV: one page of records
+// of one data file in the order of one key, optionally filtered, kept in a
+// PageTable and read a row or a page at a time around the rows shown.
+//
+// A list procedure keeps one ListEngine for the run (its variables live
+// as long as the procedure's own), adds the engine's fields to its window
+// with AddFields, and calls Run inside its screen::Procedure guard.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tutor/files/data_file.h"
+#include "tutor/files/fields.h"
+#include "tutor/lists/memory_table.h"
+#include "tutor/screen/screen.h"
+
+namespace lists {
+
+// One list line.
+struct PageRow {
+  uint32_t RowPointer = 0;       // the record's number in the data file
+  std::string RowText;           // what the line shows, code page 866
+  std::vector<int32_t> RowKey;   // the record's list-key fields, in key order
+};
+
+// What makes one list differ from another.
+struct ListSettings {
+  files::DataFile* file = nullptr;
+  const files::Key* key = nullptr;
+  std::vector<files::LongField> key_fields;  // the components of `key`
+  bool cached = false;                       // CACHE(key, 0.25) while the list runs
+  std::function<bool()> passes;              // on F's buffer; empty: every record
+  std::function<std::string()> row_text;     // from F's buffer
+  int text_width = 50;
+  int page_size = 6;
+  int scroll_rows = 6;
+  int scroll_cols = 52;  // also the bar's width
+  uint8_t* pick_flag = nullptr;              // 1: picker mode
+  std::function<void()> take_result;         // result variable := F's number field
+  int prompt_row = 24, prompt_col = 1, prompt_width = 80;
+  std::function<void()> show_header;         // at the top of every pass
+  bool clear_cancelled = false;              // PickCancelled := 0 on entry
+  // Maintenance mode (pick flag 0). enter: BrowseAction is 2 and the result
+  // variable set; insert: the empty page; other_key: any other key that ends
+  // the list field (Ins, Del, characters), with the code.
+  std::function<void()> enter_action;
+  std::function<void()> insert_action;
+  std::function<void(int)> other_key;
+};
+
+class ListEngine {
+ public:
+  explicit ListEngine(ListSettings settings);
+
+  // Adds, in this order, the two stop fields (1 and 2), the repeat group of
+  // page_size lines from window row first_row, the list field with its bar at
+  // bar_col (scroll_cols wide, Esc to the field before) and the row-text
+  // display field one column right of the bar. The window must outlive the
+  // engine's use of it.
+  void AddFields(screen::WindowDef& w, int first_row, int bar_col, uint8_t bar_colour);
+
+  // The whole list: opens the window, runs the key loop, returns when the
+  // list is left (the caller's guard closes the window).
+  void Run();
+
+  // The routines, on the engine's own variables.
+  void FirstPage();
+  void LastPage();
+  void PageAtRecord();
+  void FillForward();
+  void PageBack();
+  void AfterLastRow();
+  void BeforeFirstRow();
+  void ReadNext();
+  void ReadPrevious();
+  void ShowPage();
+  void RowFromRecord();
+  void KeyFromRow();
+  void ShowRow();
+  void CurrentRow();
+  void RefreshFromTop();
+
+  // The list's own variables.
+  MemoryTable<PageRow> PageTable;
+  int16_t SavedAction = 0;
+  uint8_t BarRow = 1;
+  int ListTop = 0, ListLeft = 0;
+  uint8_t RowRead = 0;
+  int64_t TargetRecord = 0;
+  int32_t ListHasRows = 1;
+
+  const ListSettings& settings() const { return s_; }
+  int list_field() const { return list_field_; }
+
+ private:
+  bool Picker() const { return s_.pick_flag && *s_.pick_flag == 1; }
+  bool Passes() const { return !s_.passes || s_.passes(); }
+  void SetKeyFields(int32_t value);
+  // The list field's keys; true when the list is left.
+  bool ListKey(int key);
+  // The list field ended on an empty page; true when the list is left.
+  bool EmptyPage();
+  void Leave();
+
+  ListSettings s_;
+  screen::WindowDef* window_ = nullptr;
+  int list_field_ = 0;
+  screen::DisplayField row_display_;
+};
+
+}  // namespace lists

@@ -1,0 +1,178 @@
+// The page routines of the list engine: reading rows around the page and
+// writing them on the list lines.
+#include <limits>
+
+#include "tutor/files/errors.h"
+#include "tutor/files/statements.h"
+#include "tutor/lists/list_engine.h"
+
+namespace lists {
+
+using files::ERRORCODE;
+
+ListEngine::ListEngine(ListSettings settings) : s_(std::move(settings)) {}
+
+void ListEngine::SetKeyFields(int32_t value) {
+  for (const files::LongField& f : s_.key_fields) f = value;
+}
+
+void ListEngine::FirstPage() {
+  PageTable.FREE();
+  s_.file->ClearRecord();
+  SetKeyFields(std::numeric_limits<int32_t>::min());
+  PageTable.row.RowPointer = 0;
+  files::SET(*s_.key);
+  for (int i = 1; i <= s_.page_size; ++i) {
+    ReadNext();
+    if (RowRead == 0) break;
+  }
+  BarRow = 1;
+  ShowPage();
+}
+
+void ListEngine::LastPage() {
+  const uint8_t bar = BarRow;
+  PageTable.FREE();
+  s_.file->ClearRecord();
+  SetKeyFields(std::numeric_limits<int32_t>::max());
+  PageTable.row.RowPointer = std::numeric_limits<uint32_t>::max();
+  files::SET(*s_.key);
+  for (int i = s_.page_size; i >= 1; --i) {
+    ReadPrevious();
+    if (RowRead == 0) break;
+  }
+  BarRow = bar;
+  ShowPage();
+}
+
+void ListEngine::PageAtRecord() {
+  files::SET(*s_.key, *s_.key, TargetRecord);
+  if (TargetRecord == 0) {
+    files::NEXT(*s_.file);
+    // Only a record that was read is stepped back over: after a NEXT that
+    // found nothing the position stays at the end, so that FillForward sees
+    // the end at once and shows the last page.
+    if (ERRORCODE() == 0) {
+      TargetRecord = files::POINTER(*s_.file);
+      files::SKIP(*s_.file, -1);
+    }
+  }
+  PageTable.FREE();
+  FillForward();
+}
+
+void ListEngine::FillForward() {
+  const int n = PageTable.RECORDS();
+  for (int i = 0; i < s_.page_size; ++i) {
+    ReadNext();
+    if (RowRead == 0) {
+      if (n == 0) return LastPage();
+      break;
+    }
+  }
+  ShowPage();
+}
+
+void ListEngine::PageBack() {
+  for (int i = 0; i < s_.page_size; ++i) {
+    ReadPrevious();
+    if (RowRead == 0) break;
+  }
+  ShowPage();
+}
+
+void ListEngine::AfterLastRow() {
+  PageTable.GET(PageTable.RECORDS());
+  KeyFromRow();
+  files::SET(*s_.key, *s_.key, PageTable.row.RowPointer);
+  files::NEXT(*s_.file);
+}
+
+void ListEngine::BeforeFirstRow() {
+  PageTable.GET(1);
+  KeyFromRow();
+  files::SET(*s_.key, *s_.key, PageTable.row.RowPointer);
+  files::PREVIOUS(*s_.file);
+}
+
+void ListEngine::ReadNext() {
+  RowRead = 0;
+  for (;;) {
+    if (files::EOF_(*s_.file)) return;
+    files::NEXT(*s_.file);
+    // A failed read leaves the buffer as it was: it must not become a row.
+    if (ERRORCODE() != 0) return;
+    if (Passes()) break;
+  }
+  RowRead = 1;
+  RowFromRecord();
+  PageTable.ADD();
+  // Only an over-full page has an entry there: its first row goes.
+  PageTable.GET(PageTable.RECORDS() - s_.page_size);
+  PageTable.DELETE();
+}
+
+void ListEngine::ReadPrevious() {
+  RowRead = 0;
+  for (;;) {
+    if (files::BOF(*s_.file)) return;
+    files::PREVIOUS(*s_.file);
+    if (ERRORCODE() != 0) return;
+    if (Passes()) break;
+  }
+  RowRead = 1;
+  RowFromRecord();
+  PageTable.ADD(1);
+  PageTable.GET(s_.page_size + 1);
+  PageTable.DELETE();
+}
+
+void ListEngine::ShowPage() {
+  uint8_t keep = BarRow;
+  const int rows = PageTable.RECORDS();
+  for (int k = 1; k <= rows; ++k) {
+    BarRow = static_cast<uint8_t>(k);
+    PageTable.GET(k);
+    ShowRow();
+    if (PageTable.row.RowPointer == TargetRecord) keep = BarRow;
+  }
+  for (int k = rows + 1; k <= s_.page_size; ++k) {
+    BarRow = static_cast<uint8_t>(k);
+    screen::BLANK(screen::ROW(list_field_), screen::COL(list_field_), screen::ROWS(list_field_),
+                  screen::COLS(list_field_));
+  }
+  BarRow = keep;
+  TargetRecord = 0;
+  s_.file->ClearRecord();
+}
+
+void ListEngine::RowFromRecord() {
+  PageRow& r = PageTable.row;
+  r.RowText = s_.row_text();
+  r.RowKey.clear();
+  for (const files::LongField& f : s_.key_fields) r.RowKey.push_back(f);
+  r.RowPointer = files::POINTER(*s_.file);
+}
+
+void ListEngine::KeyFromRow() {
+  const PageRow& r = PageTable.row;
+  for (std::size_t i = 0; i < s_.key_fields.size() && i < r.RowKey.size(); ++i)
+    s_.key_fields[i] = r.RowKey[i];
+}
+
+void ListEngine::ShowRow() { row_display_ = PageTable.row.RowText; }
+
+void ListEngine::CurrentRow() {
+  PageTable.GET(BarRow);
+  files::GET(*s_.file, static_cast<int64_t>(PageTable.row.RowPointer));
+}
+
+void ListEngine::RefreshFromTop() {
+  PageTable.GET(1);
+  KeyFromRow();
+  files::SET(*s_.key, *s_.key, PageTable.row.RowPointer);
+  PageTable.FREE();
+  FillForward();
+}
+
+}  // namespace lists

@@ -1,0 +1,275 @@
+// The list engine on a topic list drawn like the catalogue's (list lines on
+// screen rows 17-22, bar on columns 15-66, text from column 16).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tutor/files/statements.h"
+#include "tutor/lists/list_engine.h"
+#include "tutor/lists/test/list_fixture.h"
+
+namespace lists {
+namespace {
+
+using namespace pc::key;
+using testing::Padded;
+
+// A topic list; picker when pick is 1.
+struct TopicList {
+  explicit TopicList(bool clear_cancelled = true) {
+    ListSettings s;
+    s.file = &data::TEM;
+    s.key = &data::TEM.TEMK;
+    s.key_fields = {data::TEM.KT};
+    s.cached = true;
+    s.row_text = [] { return data::TEM.TNAZ.str(); };
+    s.pick_flag = &pick;
+    s.take_result = [this] { result = data::TEM.KT; };
+    s.prompt_row = 24;
+    s.prompt_col = 12;
+    s.prompt_width = 57;
+    s.clear_cancelled = clear_cancelled;
+    s.enter_action = [this] {
+      actions.push_back("enter " + std::to_string(data::State().BrowseAction) + " " +
+                        std::to_string(result));
+      data::State().BrowseAction = enter_leaves;
+    };
+    s.insert_action = [this] { actions.push_back("insert"); };
+    s.other_key = [this](int key) { actions.push_back("key " + std::to_string(key)); };
+    engine = std::make_unique<ListEngine>(std::move(s));
+    window = screen::WindowDef("TEMT", 13, 59);
+    window.At(13, 11).Colour(screen::Attr(0, 7));
+    engine->AddFields(window, 5, 5, screen::Attr(15, 5));
+  }
+  void Run() {
+    screen::Procedure scope;
+    engine->Run();
+  }
+
+  uint8_t pick = 1;
+  int32_t result = -1;
+  int16_t enter_leaves = 2;
+  std::vector<std::string> actions;
+  screen::WindowDef window;
+  std::unique_ptr<ListEngine> engine;
+};
+
+class ListEngineTest : public testing::ListFixture {
+ protected:
+  // Topics 1..n named "Тема k".
+  void Topics(int n) {
+    for (int k = 1; k <= n; ++k) AddTopic(k, "Тема " + std::to_string(k));
+  }
+  // The texts of the six list lines at the last wait, "" for a blank line.
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (int r = 17; r <= 22; ++r) {
+      std::string t = Last().Text(r, 16, 50);
+      t.erase(t.find_last_not_of(' ') + 1);
+      out.push_back(t);
+    }
+    return out;
+  }
+  static std::vector<std::string> Named(std::vector<int> ks) {
+    std::vector<std::string> out;
+    for (int k : ks) out.push_back(k ? "Тема " + std::to_string(k) : "");
+    return out;
+  }
+  TopicList list;
+};
+
+TEST_F(ListEngineTest, FirstPageShowsTheRowsWithTheBarOnLineOneAndThePrompt) {
+  Topics(8);
+  EXPECT_FALSE(Run([&] { list.Run(); }));
+  EXPECT_EQ(Lines(), Named({1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Last().LineWith(kBar), 1);
+  for (int c = 15; c <= 66; ++c) EXPECT_EQ(Last().Attr(17, c), kBar) << c;
+  EXPECT_EQ(Last().Attr(17, 14), kWindow);
+  EXPECT_EQ(Last().Attr(17, 67), kWindow);
+  EXPECT_EQ(Last().Attr(18, 15), kWindow);
+  EXPECT_EQ(Last().Text(24, 12, 57), Padded("          ВЫБЕРИТЕ КЛАВИШАМИ ↑↓ И НАЖМИТЕ ENTER", 57));
+  EXPECT_EQ(Last().Attr(24, 12), 0x7E);
+  EXPECT_EQ(Last().Attr(24, 68), 0x7E);
+}
+
+TEST_F(ListEngineTest, FewerRecordsThanAPage) {
+  Topics(3);
+  // Down on the last row reads nothing; the bar comes back on line 1.
+  EXPECT_FALSE(Run([&] { list.Run(); }, {kDown, kDown, kDown}));
+  EXPECT_EQ(Lines(), Named({1, 2, 3, 0, 0, 0}));
+  EXPECT_EQ(Last().LineWith(kBar), 1);
+  Then([&] { h.keyboard.Push({kDown, kPgDn}); });
+  Then([&] { h.keyboard.Push(kCtrlPgDn); });
+  EXPECT_FALSE(Run([&] { list.Run(); }));
+  // After Down and PgDn: the same rows, the bar where it was.
+  EXPECT_EQ(waits[waits.size() - 2].LineWith(kBar), 2);
+  EXPECT_EQ(Lines(), Named({1, 2, 3, 0, 0, 0}));
+  EXPECT_EQ(Last().LineWith(kBar), 3);
+}
+
+TEST_F(ListEngineTest, DownAndUpAtTheEdgesOfAFullPageScrollByOne) {
+  Topics(7);
+  EXPECT_FALSE(Run([&] { list.Run(); }, {kDown, kDown, kDown, kDown, kDown, kDown}));
+  EXPECT_EQ(Lines(), Named({2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(Last().LineWith(kBar), 6);
+  // Down at the end of the file changes nothing.
+  Then([&] { h.keyboard.Push(kDown); });
+  Then([&] { h.keyboard.Push({kUp, kUp, kUp, kUp, kUp, kUp}); });
+  EXPECT_FALSE(Run([&] { list.Run(); }, {kDown, kDown, kDown, kDown, kDown, kDown}));
+  EXPECT_EQ(waits[waits.size() - 2].LineWith(kBar), 6);
+  EXPECT_EQ(Lines(), Named({1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Last().LineWith(kBar), 1);
+  EXPECT_EQ(Last().Attr(22, 15), kWindow) << "scrolled lines keep their own colours";
+}
+
+TEST_F(ListEngineTest, PagingSlidesByWhatThereIsAndKeepsTheBarLine) {
+  Topics(9);
+  EXPECT_FALSE(Run([&] { list.Run(); }, {kDown, kPgDn}));
+  EXPECT_EQ(Lines(), Named({4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(Last().LineWith(kBar), 2);
+  Then([&] { h.keyboard.Push(kPgUp); });
+  Then([&] { h.keyboard.Push(kCtrlPgDn); });
+  Then([&] { h.keyboard.Push(kCtrlPgUp); });
+  EXPECT_FALSE(Run([&] { list.Run(); }, {kDown, kPgDn}));
+  const std::size_t n = waits.size();
+  EXPECT_EQ(waits[n - 3].Text(17, 16, 6), "Тема 1");  // PgUp: back to the start
+  EXPECT_EQ(waits[n - 3].LineWith(kBar), 2);
+  EXPECT_EQ(waits[n - 2].Text(17, 16, 6), "Тема 4");  // Ctrl+PgDn: the last page
+  EXPECT_EQ(waits[n - 2].LineWith(kBar), 6);
+  EXPECT_EQ(Lines(), Named({1, 2, 3, 4, 5, 6}));      // Ctrl+PgUp
+  EXPECT_EQ(Last().LineWith(kBar), 1);
+}
+
+TEST_F(ListEngineTest, PageAtRecordBeyondTheLastRecordShowsTheLastPage) {
+  Topics(8);
+  screen::Procedure scope;
+  screen::OPEN(list.window);
+  ListEngine& e = *list.engine;
+  data::TEM.KT = 100;
+  e.TargetRecord = 0;
+  e.BarRow = 2;
+  e.PageAtRecord();
+  ASSERT_EQ(e.PageTable.RECORDS(), 6);
+  e.PageTable.GET(1);
+  EXPECT_EQ(e.PageTable.row.RowKey, std::vector<int32_t>{3});
+  e.PageTable.GET(6);
+  EXPECT_EQ(e.PageTable.row.RowKey, std::vector<int32_t>{8});
+  EXPECT_EQ(e.BarRow, 2);
+  EXPECT_EQ(h.Text(22, 16, 6), "Тема 8");
+  // A key value inside the file starts the page there.
+  data::TEM.KT = 2;
+  e.TargetRecord = 0;
+  e.PageAtRecord();
+  e.PageTable.GET(1);
+  EXPECT_EQ(e.PageTable.row.RowKey, std::vector<int32_t>{2});
+  EXPECT_EQ(e.BarRow, 1) << "the bar goes to the record's line";
+}
+
+TEST_F(ListEngineTest, LastPageKeepsTheBarLine) {
+  Topics(9);
+  screen::Procedure scope;
+  screen::OPEN(list.window);
+  ListEngine& e = *list.engine;
+  e.BarRow = 3;
+  e.LastPage();
+  EXPECT_EQ(e.BarRow, 3);
+  ASSERT_EQ(e.PageTable.RECORDS(), 6);
+  e.PageTable.GET(1);
+  EXPECT_EQ(e.PageTable.row.RowKey, std::vector<int32_t>{4});
+  EXPECT_EQ(h.Text(17, 16, 6), "Тема 4");
+  EXPECT_EQ(h.Text(22, 16, 6), "Тема 9");
+}
+
+TEST_F(ListEngineTest, PickerOnAnEmptyFileReturnsAtOnceCancelled) {
+  list.result = 4;
+  EXPECT_TRUE(Run([&] { list.Run(); }));
+  EXPECT_EQ(h.keyboard.reads, 0);
+  EXPECT_EQ(data::State().PickCancelled, 1);
+  EXPECT_EQ(list.result, 4);
+}
+
+TEST_F(ListEngineTest, WaysOutOfAPicker) {
+  Topics(3);
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    bool clear_cancelled;
+    uint8_t cancelled_before;
+    uint8_t cancelled_after;
+    int32_t result;
+  } cases[] = {
+      {"Esc", {kEsc}, true, 0, 1, 7},
+      {"Esc, kept clear", {kEsc}, false, 0, 1, 7},
+      {"Ctrl+Esc clears only where the list does", {kDown, kCtrlEsc}, true, 1, 0, 7},
+      {"Ctrl+Esc keeps PickCancelled", {kDown, kCtrlEsc}, false, 1, 1, 7},
+      {"Enter", {kDown, kEnter}, false, 0, 0, 2},
+      {"Ctrl+Enter", {kDown, kDown, kCtrlEnter}, true, 1, 0, 3},
+      {"Ins, Del and characters do nothing", {kIns, kDel, 'A', kEnter}, true, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    TopicList l(c.clear_cancelled);
+    l.result = 7;
+    data::State().PickCancelled = c.cancelled_before;
+    EXPECT_TRUE(Run([&] { l.Run(); }, c.keys)) << c.what;
+    EXPECT_EQ(data::State().PickCancelled, c.cancelled_after) << c.what;
+    EXPECT_EQ(l.result, c.result) << c.what;
+    EXPECT_TRUE(l.actions.empty()) << c.what;
+  }
+}
+
+TEST_F(ListEngineTest, EnterOnARowDeletedMeanwhileRebuildsThePage) {
+  Topics(3);
+  Then([&] {
+    files::GET(data::TEM, int64_t{1});  // another workstation removes topic 1
+    files::DELETE(data::TEM);
+    h.keyboard.Push(kEnter);
+  });
+  EXPECT_FALSE(Run([&] { list.Run(); }));
+  EXPECT_EQ(list.result, -1);
+  EXPECT_EQ(Lines(), Named({2, 3, 0, 0, 0, 0}));
+  EXPECT_EQ(Last().LineWith(kBar), 1);
+  EXPECT_TRUE(Run([&] { list.Run(); }, {kDown, kEnter}));
+  EXPECT_EQ(list.result, 3);
+}
+
+TEST_F(ListEngineTest, ABlankRowCannotCarryTheBar) {
+  AddTopic(1, "Первая");
+  AddTopic(2, "");
+  AddTopic(3, "Третья");
+  EXPECT_FALSE(Run([&] { list.Run(); }, {kDown}));
+  EXPECT_EQ(Last().LineWith(kBar), 3);
+  EXPECT_TRUE(Run([&] { list.Run(); }, {kDown, kEnter}));
+  EXPECT_EQ(list.result, 3);
+}
+
+TEST_F(ListEngineTest, MaintenanceModeHandsTheRowToTheListsActions) {
+  Topics(2);
+  list.pick = 0;
+  list.enter_leaves = 2;  // left without the operation: the page stays
+  EXPECT_TRUE(Run([&] { list.Run(); }, {kDown, kEnter, kIns, kUp, kEnter, kEsc}));
+  EXPECT_EQ(list.actions, (std::vector<std::string>{"enter 2 2", "key 271", "enter 2 1"}));
+  EXPECT_EQ(data::State().PickCancelled, 1);
+  EXPECT_EQ(waits.size(), 0u);
+}
+
+TEST_F(ListEngineTest, MaintenanceModeOnAnEmptyFileTriesTheInsertActionOnce) {
+  list.pick = 0;
+  EXPECT_TRUE(Run([&] { list.Run(); }));
+  EXPECT_EQ(list.actions, std::vector<std::string>{"insert"});
+  EXPECT_EQ(data::State().PickCancelled, 1);
+}
+
+TEST_F(ListEngineTest, BrowseActionIsPutBackAtEveryPass) {
+  Topics(1);
+  list.pick = 0;
+  list.enter_leaves = 0;  // done: the page is read again at the record
+  data::State().BrowseAction = 3;
+  EXPECT_TRUE(Run([&] { list.Run(); }, {kEnter, kEnter, kCtrlEsc}));
+  EXPECT_EQ(list.actions, (std::vector<std::string>{"enter 2 1", "enter 2 1"}));
+  EXPECT_EQ(data::State().BrowseAction, 3);
+}
+
+}  // namespace
+}  // namespace lists

@@ -1,0 +1,155 @@
+// A headless machine, a temporary DAT with the catalogue files and the
+// screen as it stood at each key wait: the common ground of the list tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc/cp866.h"
+#include "pc/headless.h"
+#include "pc/keys.h"
+#include "tutor/data/files.h"
+#include "tutor/data/program_state.h"
+#include "tutor/screen/screen.h"
+
+namespace lists::testing {
+
+// Thrown by the key script when a wait finds no key and no step: the list
+// is left waiting.
+struct Waiting {};
+
+struct Snapshot {
+  std::vector<std::string> rows;  // UTF-8, 80 glyphs each
+  std::vector<std::vector<int>> attrs;
+
+  // n glyphs of row from column col, UTF-8.
+  std::string Text(int row, int col, int n) const {
+    const std::string& r = rows[static_cast<std::size_t>(row - 1)];
+    std::size_t pos = 0, start = 0;
+    for (int i = 1; i < col + n; ++i) {
+      if (i == col) start = pos;
+      pc::DecodeUtf8(r, &pos);
+    }
+    return r.substr(start, pos - start);
+  }
+  int Attr(int row, int col) const {
+    return attrs[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
+  }
+  // The first list line (1-6) whose first bar cell has the colour, 0 if none.
+  int LineWith(int attr, int first_row = 17, int col = 15) const {
+    for (int k = 0; k < 6; ++k)
+      if (Attr(first_row + k, col) == attr) return k + 1;
+    return 0;
+  }
+};
+
+// Blank-padded to n glyphs.
+inline std::string Padded(std::string utf8, int n) {
+  std::size_t pos = 0;
+  int glyphs = 0;
+  while (pos < utf8.size()) {
+    pc::DecodeUtf8(utf8, &pos);
+    ++glyphs;
+  }
+  return utf8 + std::string(static_cast<std::size_t>(n > glyphs ? n - glyphs : 0), ' ');
+}
+
+class ListFixture : public ::testing::Test {
+ protected:
+  static constexpr int kBar = 0x5F;     // white on magenta
+  static constexpr int kWindow = 0x70;  // black on light grey
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/kv-lists-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    std::filesystem::create_directory("DAT");
+    screen::ResetState();
+    data::ResetProgramState();
+    for (files::DataFile* f : Files()) {
+      files::CREATE(*f);
+      ASSERT_EQ(files::ERRORCODE(), 0);
+      f->ClearRecord();
+    }
+    h.keyboard.on_idle = [this] {
+      Snapshot shot;
+      shot.rows = h.ScreenText();
+      for (int r = 1; r <= 25; ++r) {
+        shot.attrs.emplace_back();
+        for (int c = 1; c <= 80; ++c) shot.attrs.back().push_back(h.AttrAt(r, c));
+      }
+      waits.push_back(std::move(shot));
+      if (steps.empty()) throw Waiting{};
+      std::function<void()> step = std::move(steps.front());
+      steps.pop_front();
+      step();
+    };
+  }
+  void TearDown() override {
+    for (files::DataFile* f : Files()) files::CLOSE(*f);
+    std::filesystem::current_path(old_cwd_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  static std::vector<files::DataFile*> Files() { return {&data::TEM, &data::PTE, &data::UPR, &data::ZAG}; }
+
+  // Pushes the keys, then runs proc; true when it returned, false when it
+  // was left waiting for a key.
+  bool Run(const std::function<void()>& proc, std::vector<int> keys = {}) {
+    for (int k : keys) h.keyboard.Push(k);
+    try {
+      proc();
+      return true;
+    } catch (const Waiting&) {
+      return false;
+    }
+  }
+  // At the next wait that finds no key: do this (it may push keys).
+  void Then(std::function<void()> step) { steps.push_back(std::move(step)); }
+  const Snapshot& Last() const { return waits.back(); }
+
+  static uint32_t AddTopic(int32_t kt, const std::string& utf8) {
+    data::TEM.ClearRecord();
+    data::TEM.KT = kt;
+    data::TEM.TNAZ = pc::ToCp866(utf8);
+    files::ADD(data::TEM);
+    EXPECT_EQ(files::ERRORCODE(), 0);
+    return files::POINTER(data::TEM);
+  }
+  static uint32_t AddSubtopic(int32_t kt, int32_t kp, const std::string& utf8) {
+    data::PTE.ClearRecord();
+    data::PTE.KT = kt;
+    data::PTE.KP = kp;
+    data::PTE.PNAZ = pc::ToCp866(utf8);
+    files::ADD(data::PTE);
+    EXPECT_EQ(files::ERRORCODE(), 0);
+    return files::POINTER(data::PTE);
+  }
+  static uint32_t AddExercise(int32_t kp, int32_t ku, const std::string& utf8, uint8_t zach) {
+    data::UPR.ClearRecord();
+    data::UPR.KP = kp;
+    data::UPR.KU = ku;
+    data::UPR.UNAZ = pc::ToCp866(utf8);
+    data::UPR.ZACH = zach;
+    files::ADD(data::UPR);
+    EXPECT_EQ(files::ERRORCODE(), 0);
+    return files::POINTER(data::UPR);
+  }
+
+  pc::Headless h;
+  std::vector<Snapshot> waits;
+  std::deque<std::function<void()>> steps;
+
+ private:
+  std::filesystem::path dir_, old_cwd_;
+};
+
+}  // namespace lists::testing

@@ -8,12 +8,13 @@
 #include <filesystem>
 #include <string>
 
-#include "tutor/shell/test/pty_screen.h"
+#include "pc/test/pty_vterm.h"
 
-namespace shell::test {
+namespace shell {
 namespace {
 
 namespace fs = std::filesystem;
+using pc::PtyTerminal;
 
 bool Contains(const std::string& row, const std::string& text) {
   return row.find(text) != std::string::npos;
@@ -41,13 +42,14 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, StartsShowsTheMenuAndEndsThroughTheConfirmation) {
-  PtyScreen term(25, 80);
+  PtyTerminal term;
   // The interpreter is /bin/sh (COMSPEC unset); xqprun is found on PATH,
   // the picture viewer is not: its absence must leave nothing on the screen.
   const std::string path = fs::path(XQPRUN_PATH).parent_path().string() + ":/usr/bin:/bin";
-  ASSERT_TRUE(term.Start({KV_PATH}, dir.string(),
-                         {{"PATH", path}, {"KV_TITLE_FAST", "1"}, {"KV_SOUND", "off"}},
-                         {"COMSPEC", "KV_VIDEO_FD", "COLORTERM"}));
+  ASSERT_TRUE(term.Start({KV_PATH},
+                         {.dir = dir.string(),
+                          .set = {{"PATH", path}, {"KV_TITLE_FAST", "1"}, {"KV_SOUND", "off"}},
+                          .unset = {"COMSPEC", "KV_VIDEO_FD", "COLORTERM"}}));
 
   // The title program's finished picture; a key ends it.
   ASSERT_TRUE(term.WaitFor([&] { return Contains(term.Row(21), "Телефон"); }, 20000))
@@ -83,7 +85,7 @@ TEST_F(ProgramTest, StartsShowsTheMenuAndEndsThroughTheConfirmation) {
   ASSERT_TRUE(term.WaitForText(23, 43, "     ВЫХОД В DOS     ", 3000)) << term.Row(23);
   term.Send("\x1b[C");
   term.Send("\r");
-  EXPECT_EQ(term.WaitExit(5000), 0);
+  EXPECT_EQ(term.WaitExit(5000), pc::ExitCode(0));
 
   // The terminal is given back: the alternate screen left, the keyboard
   // protocols turned off.
@@ -92,7 +94,8 @@ TEST_F(ProgramTest, StartsShowsTheMenuAndEndsThroughTheConfirmation) {
   EXPECT_TRUE(TurnedOff(out, "\x1b[?1049h", "\x1b[?1049l"));
   EXPECT_TRUE(TurnedOff(out, "\x1b[>4;2m", "\x1b[>4;0m"));
   EXPECT_TRUE(TurnedOff(out, "\x1b[>1u", "\x1b[<u"));
+  EXPECT_FALSE(term.AltScreen());
 }
 
 }  // namespace
-}  // namespace shell::test
+}  // namespace shell

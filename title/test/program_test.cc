@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "pc/cp866.h"
+#include "pc/test/pty_vterm.h"
 #include "pc/video.h"
-#include "pty_terminal.h"
 
 namespace title {
 namespace {
+
+using pc::PtyTerminal;
 
 const std::string kProgram = XQPRUN_PATH;
 
@@ -18,13 +21,20 @@ bool Contains(const std::string& row, const std::string& text) {
 }
 
 // KV_TITLE_FAST plays the animation without its waits; the sparkle waits
-// for the key.
-const std::vector<std::pair<std::string, std::string>> kQuickRun = {
-    {"KV_SOUND", "off"}, {"KV_TITLE_FAST", "1"}, {"TERM", "xterm-256color"}};
+// for the key. Without COLORTERM the colours are the 16 of the palette.
+pc::StartOptions QuickRun(std::vector<std::string> unset = {}) {
+  unset.push_back("COLORTERM");
+  return {.set = {{"KV_SOUND", "off"}, {"KV_TITLE_FAST", "1"}}, .unset = unset};
+}
+
+// A star cell: attribute 7Fh, bright white on grey.
+bool IsStar(const PtyTerminal& term, int row, int col) {
+  return term.Fore(row, col) == 15 && term.Back(row, col) == 7;
+}
 
 TEST(XqprunTest, PlaysThroughWaitsForAKeyAndLeavesTheLastPicture) {
-  PtyTerminal term(25, 80);
-  ASSERT_TRUE(term.Start(kProgram, kQuickRun, {pc::kVideoFdEnv}));
+  PtyTerminal term;
+  ASSERT_TRUE(term.Start({kProgram}, QuickRun({pc::kVideoFdEnv})));
   // The finished picture: banner, big title and credits (the output of
   // one frame may come in several pieces).
   auto finished = [&] {
@@ -33,21 +43,30 @@ TEST(XqprunTest, PlaysThroughWaitsForAKeyAndLeavesTheLastPicture) {
            Contains(term.Row(23), "▀");
   };
   ASSERT_TRUE(term.WaitFor(finished, 20000)) << term.Row(18);
-  // Still running: the sparkle goes on until a key.
-  EXPECT_FALSE(term.WaitExit(300).has_value());
+  // Still running: the sparkle draws its stars over the picture until a
+  // key.
+  auto a_star = [&] {
+    for (int row = 1; row <= 25; ++row)
+      for (int col = 1; col <= 80; ++col)
+        if (IsStar(term, row, col)) return true;
+    return false;
+  };
+  ASSERT_TRUE(term.WaitFor(a_star, 20000));
+  EXPECT_TRUE(term.Running());
   term.Send("q");
-  EXPECT_EQ(term.WaitExit(5000), 0);
+  EXPECT_EQ(term.WaitExit(5000), pc::ExitCode(0));
+  EXPECT_FALSE(term.AltScreen());
   EXPECT_TRUE(finished());
 }
 
 TEST(XqprunTest, DrawsIntoTheVideoMemoryItInherits) {
   pc::Video& video = pc::Video::Get();  // puts KV_VIDEO_FD into the environment
   video.Reset();
-  PtyTerminal term(25, 80);
-  ASSERT_TRUE(term.Start(kProgram, kQuickRun));
+  PtyTerminal term;
+  ASSERT_TRUE(term.Start({kProgram}, QuickRun()));
   ASSERT_TRUE(term.WaitFor([&] { return Contains(term.Row(23), "▀"); }, 20000));
   term.Send("\x1b[A");  // an extended key: both its codes are drained
-  ASSERT_EQ(term.WaitExit(5000), 0);
+  ASSERT_EQ(term.WaitExit(5000), pc::ExitCode(0));
   std::string row18;
   for (int col = 0; col < pc::kScreenCols; ++col) row18 += static_cast<char>(video.Char(17, col));
   EXPECT_EQ(pc::FromCp866(row18.substr(37, 9)), "Вересковь");

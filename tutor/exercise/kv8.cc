@@ -37,8 +37,12 @@ void TEST1() {
   catalogue::UPRT();
   if (PickCancelled()) return;
 
+  RunExercise();
+}
+
+void RunExercise() {
   screen::Procedure scope;  // the exercise screen closes on every return
-  OpenExerciseScreen(state.TestMode == data::kCreditTest);
+  OpenExerciseScreen(data::State().TestMode == data::kCreditTest);
   ResetSession();
   LoadTasks();
   if (Session().TaskCount == 0) return;

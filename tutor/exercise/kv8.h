@@ -10,6 +10,10 @@ namespace exercise {
 // mode TestMode.
 void TEST1();
 
+// The exercise CurExercise once both are picked: the screen, the tasks and
+// the key loop, until the exercise is left.
+void RunExercise();
+
 // The text, as a STRING(78), in upper case. The caller's text is never
 // changed: the parameter is a copy.
 std::string UPP(std::string_view text);

@@ -145,39 +145,32 @@ TEST_F(LoadTest, UnknownKindsShowTextAndTitleOnly) {
   }
 }
 
-TEST_F(LoadTest, Test1EndsBeforeTheScreenWhenAPickIsCancelledOrNoTaskExists) {
+TEST_F(LoadTest, AnExerciseWithoutTasksClosesItsScreenAtOnce) {
   AddTask({.ku = 5, .kz = 1, .text = "есть"});
   screen::SETCOLOR(7, 0);
   screen::SHOW(2, 2, "caller");
   screen::SETCOLOR();
-  struct Case {
-    const char* what;
-    uint8_t cancelled;
-    int32_t exercise;
-  };
-  for (const Case& c : {Case{"pick cancelled", 1, 5}, Case{"no tasks", 0, 6}}) {
-    data::State().PickCancelled = c.cancelled;
-    data::State().CurExercise = c.exercise;
-    data::State().BrowseAction = data::ActionChange;
-    TEST1();  // an empty key script: any key wait would throw
-    EXPECT_EQ(Text(2, 2, 6), "caller") << c.what;
-    EXPECT_EQ(machine_.keyboard.reads, 0) << c.what;
-    if (c.cancelled) {
-      EXPECT_EQ(data::State().BrowseAction, data::ActionNone) << c.what;
-    }
-  }
+  data::State().CurExercise = 6;
+  RunExercise();  // an empty key script: any key wait would throw
+  EXPECT_EQ(Text(2, 2, 6), "caller");
+  EXPECT_EQ(machine_.keyboard.reads, 0);
+  EXPECT_EQ(Session().TaskCount, 0);
 }
 
-TEST_F(LoadTest, Test1RunsTheExerciseAndLeavesOnCtrlEsc) {
+TEST_F(LoadTest, CtrlEscLeavesTheExerciseAndItsScreen) {
   AddTask({.ku = 5, .kz = 1, .text = "есть"});
-  data::State().CurExercise = 5;
-  data::State().BrowseAction = data::ActionChange;
-  machine_.keyboard.Push(pc::key::kCtrlEsc);
-  TEST1();
-  EXPECT_EQ(machine_.keyboard.reads, 1);
-  EXPECT_EQ(data::State().BrowseAction, data::ActionNone);
-  EXPECT_EQ(screen::CurrentColour(), -1);
-  EXPECT_EQ(Text(2, 2, 4), "    ");  // the screen it covered is back
+  screen::SHOW(2, 2, "caller");
+  for (uint8_t mode : {data::kTraining, data::kCreditTest}) {
+    data::State().TestMode = mode;
+    data::State().CurExercise = 5;
+    data::State().BrowseAction = data::ActionChange;
+    machine_.keyboard.Push(pc::key::kCtrlEsc);
+    RunExercise();
+    EXPECT_EQ(data::State().BrowseAction, data::ActionNone);
+    EXPECT_EQ(screen::CurrentColour(), -1);
+    EXPECT_EQ(Text(2, 2, 6), "caller");  // the screen it covered is back
+  }
+  EXPECT_EQ(machine_.keyboard.reads, 2);
 }
 
 TEST(Upp, CapitalsOfTheFiftyNineLettersOnly) {

@@ -1,14 +1,138 @@
 #include "tutor/catalogue/kv10.h"
 
+#include <utility>
+
+#include "tutor/catalogue/windows.h"
+#include "tutor/data/files.h"
+#include "tutor/data/program_state.h"
+
 namespace catalogue {
 
-// Not built yet: returns at once.
-void TEMT() {}
+namespace {
 
-// Not built yet: returns at once.
-void RAZT() {}
+// One catalogue list for the run: its engine and its window.
+struct CatalogueList {
+  CatalogueList(lists::ListSettings settings, const CatalogueLayout& layout)
+      : engine(std::move(settings)), screen(BuildWindow(layout, engine)) {}
+  lists::ListEngine engine;
+  CatalogueWindow screen;
+};
 
-// Not built yet: returns at once.
-void UPRT() {}
+CatalogueList& Topics();
+CatalogueList& Subtopics();
+CatalogueList& Exercises();
+
+CatalogueList& Topics() {
+  static CatalogueList list(
+      [] {
+        lists::ListSettings s = CatalogueSettings();
+        s.file = &data::TEM;
+        s.key = &data::TEM.TEMK;
+        s.key_fields = {data::TEM.KT};
+        s.row_text = [] { return data::TEM.TNAZ.str(); };
+        s.pick_flag = &data::State().PickTopic;
+        s.take_result = [] { data::State().CurTopic = data::TEM.KT; };
+        s.prompt_col = 12;
+        s.prompt_width = 57;
+        s.show_header = [] { ShowTitle(Topics().screen.title, 1); };
+        s.clear_cancelled = true;
+        return s;
+      }(),
+      CatalogueLayout{"TEMT", 13, 59, 13, 11, 3, 4, 11, 4, 57, 11, {}, 12, {7, 11, 24, 28, 40, 46}});
+  return list;
+}
+
+CatalogueList& Subtopics() {
+  static CatalogueList list(
+      [] {
+        lists::ListSettings s = CatalogueSettings();
+        s.file = &data::PTE;
+        s.key = &data::PTE.PTEK;
+        s.key_fields = {data::PTE.KT, data::PTE.KP};
+        s.passes = [] { return data::PTE.KT == data::State().CurTopic; };
+        s.row_text = [] { return data::PTE.PNAZ.str(); };
+        s.pick_flag = &data::State().PickSubtopic;
+        s.take_result = [] { data::State().CurSubtopic = data::PTE.KP; };
+        s.prompt_col = 14;
+        s.prompt_width = 54;
+        s.show_header = [] {
+          CatalogueWindow& w = Subtopics().screen;
+          ShowTopicHeader(w.headers[0]);
+          ShowTitle(w.title, 3);
+        };
+        return s;
+      }(),
+      CatalogueLayout{"RAZT", 14, 56, 12, 13, 4, 5, 12, 2, 55, 9, {3}, 13, {5, 9, 23, 27, 39, 45}});
+  return list;
+}
+
+// In the credit test an exercise with ZACH 0 is left out, in training one
+// with ZACH 1; any other value is offered in both.
+bool Offered() {
+  const data::ProgramState& st = data::State();
+  if (data::UPR.KP != st.CurSubtopic) return false;
+  return st.TestMode == data::kCreditTest ? data::UPR.ZACH != 0 : data::UPR.ZACH != 1;
+}
+
+CatalogueList& Exercises() {
+  static CatalogueList list(
+      [] {
+        lists::ListSettings s = CatalogueSettings();
+        s.file = &data::UPR;
+        s.key = &data::UPR.UPRK;
+        s.key_fields = {data::UPR.KP, data::UPR.KU};
+        s.passes = Offered;
+        s.row_text = [] { return data::UPR.UNAZ.str(); };
+        s.pick_flag = &data::State().PickExercise;
+        s.take_result = [] { data::State().CurExercise = data::UPR.KU; };
+        s.prompt_col = 14;
+        s.prompt_width = 54;
+        s.show_header = [] {
+          CatalogueWindow& w = Exercises().screen;
+          ShowTopicHeader(w.headers[0]);
+          data::PTE.KP = data::State().CurSubtopic;
+          files::GET(data::PTE, data::PTE.PTEKA);
+          if (files::ERRORCODE() != 0) data::PTE.ClearRecord();
+          w.headers[1] = data::PTE.PNAZ;
+          ShowTitle(w.title, 5);
+        };
+        return s;
+      }(),
+      CatalogueLayout{"UPRT", 15, 56, 11, 13, 5, 6, 13, 2, 55, 9, {3, 4}, 14, {5, 9, 22, 26, 38, 44}});
+  return list;
+}
+
+// Runs the parent list as a picker; false when its choice was cancelled,
+// after BrowseAction was put back.
+bool PickedFirst(uint8_t& parent_flag, void (*parent)()) {
+  data::ProgramState& st = data::State();
+  const int16_t saved = st.BrowseAction;
+  parent_flag = 1;
+  parent();
+  if (st.PickCancelled == 1) {
+    st.BrowseAction = saved;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TEMT() {
+  screen::Procedure scope;
+  Topics().engine.Run();
+}
+
+void RAZT() {
+  screen::Procedure scope;
+  if (!PickedFirst(data::State().PickTopic, TEMT)) return;
+  Subtopics().engine.Run();
+}
+
+void UPRT() {
+  screen::Procedure scope;
+  if (!PickedFirst(data::State().PickSubtopic, RAZT)) return;
+  Exercises().engine.Run();
+}
 
 }  // namespace catalogue

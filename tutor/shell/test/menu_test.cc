@@ -1,6 +1,9 @@
 // The main menu and the exit confirmation on the headless machine.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "pc/headless.h"
 #include "pc/keys.h"
 #include "pc/video.h"
+#include "tutor/data/files.h"
 #include "tutor/data/program_state.h"
 #include "tutor/screen/screen.h"
 #include "tutor/shell/kv1.h"
@@ -50,6 +54,17 @@ struct Snapshot {
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The pickers that the menu items reach read the catalogue: empty
+    // files in a temporary DAT, so that every pick is cancelled at once.
+    char tmpl[] = "/tmp/kv-menu-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    std::filesystem::create_directory("DAT");
+    for (files::DataFile* f : {static_cast<files::DataFile*>(&data::TEM), static_cast<files::DataFile*>(&data::PTE),
+                               static_cast<files::DataFile*>(&data::UPR)})
+      files::CREATE(*f);
     screen::ResetState();
     data::ResetProgramState();
     h.keyboard.on_idle = [this] {
@@ -83,8 +98,17 @@ class MenuTest : public ::testing::Test {
            Last().rows[19].find("ПОДТВЕРЖДЕНИЕ") == std::string::npos;
   }
 
+  void TearDown() override {
+    for (files::DataFile* f : {static_cast<files::DataFile*>(&data::TEM), static_cast<files::DataFile*>(&data::PTE),
+                               static_cast<files::DataFile*>(&data::UPR)})
+      files::CLOSE(*f);
+    std::filesystem::current_path(old_cwd_);
+    std::filesystem::remove_all(dir_);
+  }
+
   pc::Headless h;
   std::vector<Snapshot> waits;
+  std::filesystem::path dir_, old_cwd_;
 };
 
 TEST_F(MenuTest, FirstDisplay) {

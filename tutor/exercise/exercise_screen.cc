@@ -10,10 +10,13 @@ namespace exercise {
 using namespace pc::literals;
 namespace {
 
+// At namespace scope: clang 14 fails on such a literal initialising a local.
+constexpr std::string_view kBlock = "█"_cp;
+
 screen::WindowDef BuildWindow() {
   using screen::Attr;
   const uint8_t frame = Attr(10, 3), key = Attr(13, 1), legend = Attr(14, 1);
-  const std::string block("█"_cp);
+  const std::string block(kBlock);
   screen::WindowDef w("", 25, 80);
   w.At(1, 1).Colour(Attr(1, 3));
   w.Text(1, 1, frame, block + screen::Run('\xDF', 78) + block);

@@ -12,6 +12,9 @@ namespace exercise {
 using namespace pc::literals;
 namespace {
 
+// At namespace scope: clang 14 fails on such a literal initialising a local.
+constexpr std::string_view kSelection = "Выделение: "_cp;
+
 std::string TrimRight(std::string s) {
   std::size_t end = s.find_last_not_of(' ');
   s.erase(end == std::string::npos ? 0 : end + 1);
@@ -36,7 +39,7 @@ void PrepareMarking(TaskSlot& slot) {
       names[i].clear();
     }
   }
-  std::string line1 = std::string("Выделение: "_cp) + names[1];
+  std::string line1 = std::string(kSelection) + names[1];
   for (std::size_t m = 2; m <= 4; ++m) line1 += " " + names[m];
   std::string line2 = names[5];
   for (std::size_t m = 6; m <= 9; ++m) line2 += " " + names[m];

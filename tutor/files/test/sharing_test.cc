@@ -183,6 +183,54 @@ TEST_F(Sharing, DenyWriteOpenAgainstSharedOpens) {
   }
 }
 
+// A hold limit counts whole seconds: the 0.1 the program passes is no wait.
+TEST_F(Sharing, HoldLimitInWholeSeconds) {
+  struct Case {
+    double seconds;
+    uint64_t at_least_ms, below_ms;
+  } cases[] = {{0.1, 0, 1}, {0.9, 0, 1}, {1, 1000, 1100}, {2.9, 2000, 2100}};
+  HOLD(a, 0.1);
+  GET(a, 2);
+  ASSERT_EQ(ERRORCODE(), 0);
+  for (const Case& c : cases) {
+    uint64_t t0 = Now();
+    HOLD(b, c.seconds);
+    GET(b, 2);
+    EXPECT_EQ(ERRORCODE(), 43) << c.seconds;
+    EXPECT_GE(Now() - t0, c.at_least_ms) << c.seconds;
+    EXPECT_LT(Now() - t0, c.below_ms) << c.seconds;
+  }
+}
+
+// How long a waiting read with no limit takes before it breaks another
+// workstation's hold: the lock-wait setting, 0 meaning a tenth of a second.
+// With the setting off, a read with a limit of 2 seconds posts 43 instead.
+TEST_F(Sharing, LockwaitSettingDecidesTheTakeOver) {
+  struct Case {
+    double seconds;
+    bool off;
+    uint64_t at_least_ms, below_ms;
+  } cases[] = {
+      {0, false, 100, 250}, {0.5, false, 500, 650}, {2, false, 2000, 2150}, {-1, true, 2000, 2150},
+  };
+  for (const Case& c : cases) {
+    HOLD(a, 0.1);
+    GET(a, 2);
+    ASSERT_EQ(ERRORCODE(), 0);
+    LOCKWAIT(c.seconds);
+    uint64_t t0 = Now();
+    if (c.off) HOLD(b, 2);
+    else HOLD(b);
+    GET(b, 2);
+    EXPECT_EQ(ERRORCODE(), c.off ? 43 : 0) << c.seconds;
+    EXPECT_GE(Now() - t0, c.at_least_ms) << c.seconds;
+    EXPECT_LT(Now() - t0, c.below_ms) << c.seconds;
+    LOCKWAIT();
+    GET(a, 1);  // ends a's hold when it still has it
+    GET(b, 1);
+  }
+}
+
 TEST_F(Sharing, LockedHeaderWaitsUntilTheLockwaitTime) {
   CLOSE(a);
   CLOSE(b);

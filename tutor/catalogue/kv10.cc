@@ -32,8 +32,7 @@ CatalogueList& Topics() {
         s.row_text = [] { return data::TEM.TNAZ.str(); };
         s.pick_flag = &data::State().PickTopic;
         s.take_result = [] { data::State().CurTopic = data::TEM.KT; };
-        s.prompt_col = 12;
-        s.prompt_width = 57;
+        s.prompt = {{24, 12, 57, lists::PickPrompt()}};
         s.show_header = [] { ShowTitle(Topics().screen.title, 1); };
         s.clear_cancelled = true;
         return s;
@@ -53,8 +52,7 @@ CatalogueList& Subtopics() {
         s.row_text = [] { return data::PTE.PNAZ.str(); };
         s.pick_flag = &data::State().PickSubtopic;
         s.take_result = [] { data::State().CurSubtopic = data::PTE.KP; };
-        s.prompt_col = 14;
-        s.prompt_width = 54;
+        s.prompt = {{24, 14, 54, lists::PickPrompt()}};
         s.show_header = [] {
           CatalogueWindow& w = Subtopics().screen;
           ShowTopicHeader(w.headers[0]);
@@ -85,8 +83,7 @@ CatalogueList& Exercises() {
         s.row_text = [] { return data::UPR.UNAZ.str(); };
         s.pick_flag = &data::State().PickExercise;
         s.take_result = [] { data::State().CurExercise = data::UPR.KU; };
-        s.prompt_col = 14;
-        s.prompt_width = 54;
+        s.prompt = {{24, 14, 54, lists::PickPrompt()}};
         s.show_header = [] {
           CatalogueWindow& w = Exercises().screen;
           ShowTopicHeader(w.headers[0]);

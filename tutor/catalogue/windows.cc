@@ -41,7 +41,6 @@ lists::ListSettings CatalogueSettings() {
   s.page_size = 6;
   s.scroll_rows = 6;
   s.scroll_cols = 52;
-  s.prompt_row = 24;
   return s;
 }
 

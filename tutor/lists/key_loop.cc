@@ -15,14 +15,14 @@ using namespace pc::literals;
 
 namespace {
 
-// 0x18 and 0x19 are the arrows up and down.
-std::string PickPrompt() {
-  return std::string("ВЫБЕРИТЕ КЛАВИШАМИ "_cp) + "\x18\x19" + std::string(" И НАЖМИТЕ ENTER"_cp);
-}
-
 constexpr double kCacheAmount = 0.25;
 
 }  // namespace
+
+// 0x18 and 0x19 are the arrows up and down.
+std::string PickPromptFirst() { return std::string("ВЫБЕРИТЕ КЛАВИШАМИ "_cp) + "\x18\x19"; }
+std::string PickPromptSecond() { return std::string("И НАЖМИТЕ ENTER"_cp); }
+std::string PickPrompt() { return PickPromptFirst() + " " + PickPromptSecond(); }
 
 void ListEngine::AddFields(screen::WindowDef& w, int first_row, int bar_col, uint8_t bar_colour) {
   window_ = &w;
@@ -39,9 +39,11 @@ void ListEngine::Run() {
   SavedAction = st.BrowseAction;
   screen::OPEN(*window_);
   if (Picker()) {
-    screen::SETCOLOR(14, 7);
-    screen::SHOW(s_.prompt_row, s_.prompt_col, screen::Center(PickPrompt(), s_.prompt_width));
-    screen::SETCOLOR();
+    for (const PromptLine& line : s_.prompt) {
+      screen::SETCOLOR(14, 7);
+      screen::SHOW(line.row, line.col, screen::Center(line.text, line.width));
+      screen::SETCOLOR();
+    }
   }
   screen::SETCURSOR();
   PageTable.row.RowPointer = 1;

@@ -26,6 +26,18 @@ struct PageRow {
   std::vector<int32_t> RowKey;   // the record's list-key fields, in key order
 };
 
+// One line of the pick prompt, shown in 14 on 7 centred in its width.
+struct PromptLine {
+  int row, col, width;
+  std::string text;  // code page 866
+};
+
+// "ВЫБЕРИТЕ КЛАВИШАМИ ↑↓ И НАЖМИТЕ ENTER" (the arrows are 0x18 and 0x19).
+std::string PickPrompt();
+// Its two halves, for a prompt on two lines: up to the arrows, and the rest.
+std::string PickPromptFirst();
+std::string PickPromptSecond();
+
 // What makes one list differ from another.
 struct ListSettings {
   files::DataFile* file = nullptr;
@@ -40,7 +52,7 @@ struct ListSettings {
   int scroll_cols = 52;  // also the bar's width
   uint8_t* pick_flag = nullptr;              // 1: picker mode
   std::function<void()> take_result;         // result variable := F's number field
-  int prompt_row = 24, prompt_col = 1, prompt_width = 80;
+  std::vector<PromptLine> prompt;            // shown in picker mode; empty: none
   std::function<void()> show_header;         // at the top of every pass
   bool clear_cancelled = false;              // PickCancelled := 0 on entry
   // Maintenance mode (pick flag 0). enter: BrowseAction is 2 and the result

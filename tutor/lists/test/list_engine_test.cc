@@ -18,7 +18,7 @@ using testing::Padded;
 
 // A topic list; picker when pick is 1.
 struct TopicList {
-  explicit TopicList(bool clear_cancelled = true) {
+  explicit TopicList(bool clear_cancelled = true, std::vector<PromptLine> prompt = {{24, 12, 57, PickPrompt()}}) {
     ListSettings s;
     s.file = &data::TEM;
     s.key = &data::TEM.TEMK;
@@ -27,9 +27,7 @@ struct TopicList {
     s.row_text = [] { return data::TEM.TNAZ.str(); };
     s.pick_flag = &pick;
     s.take_result = [this] { result = data::TEM.KT; };
-    s.prompt_row = 24;
-    s.prompt_col = 12;
-    s.prompt_width = 57;
+    s.prompt = std::move(prompt);
     s.clear_cancelled = clear_cancelled;
     s.enter_action = [this] {
       actions.push_back("enter " + std::to_string(data::State().BrowseAction) + " " +
@@ -92,6 +90,17 @@ TEST_F(ListEngineTest, FirstPageShowsTheRowsWithTheBarOnLineOneAndThePrompt) {
   EXPECT_EQ(Last().Text(24, 12, 57), Padded("          ВЫБЕРИТЕ КЛАВИШАМИ ↑↓ И НАЖМИТЕ ENTER", 57));
   EXPECT_EQ(Last().Attr(24, 12), 0x7E);
   EXPECT_EQ(Last().Attr(24, 68), 0x7E);
+}
+
+TEST_F(ListEngineTest, APromptOnTwoLines) {
+  Topics(1);
+  TopicList two(true, {{24, 26, 28, PickPromptFirst()}, {25, 26, 28, PickPromptSecond()}});
+  EXPECT_FALSE(Run([&] { two.Run(); }));
+  EXPECT_EQ(Last().Text(24, 26, 28), Padded("    ВЫБЕРИТЕ КЛАВИШАМИ ↑↓", 28));
+  EXPECT_EQ(Last().Text(25, 26, 28), Padded("       И НАЖМИТЕ ENTER", 28));
+  EXPECT_EQ(Last().Attr(24, 26), 0x7E);
+  EXPECT_EQ(Last().Attr(25, 53), 0x7E);
+  EXPECT_EQ(Last().Attr(23, 26), 0x70) << "no other prompt line";
 }
 
 TEST_F(ListEngineTest, FewerRecordsThanAPage) {

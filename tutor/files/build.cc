@@ -407,6 +407,10 @@ void BUILD(DataFile& f) {
     if (f.layout().keys[k].flags & kKeyIndex) continue;
     BuildKey(f, static_cast<int>(k), report);
   }
+  // Other workstations may share the file for reading and keep key nodes
+  // in memory while the change stamp stays: the new nodes need a new stamp.
+  Stamp(f);
+  WriteHeader(f);
   if (int code = OpenKeyFiles(f, pc::DosShare::kDenyWrite)) HaltWith("ERROR IN BUILD", code, pc::LastDosError());
   ++f.generation;
   f.key_generation.assign(f.keys.size(), f.generation);

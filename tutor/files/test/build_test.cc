@@ -37,6 +37,26 @@ TEST_F(Build, MissingKeyFileThenBuild) {
   EXPECT_EQ(ERRORCODE(), 0);
 }
 
+// The rebuilt key files hold other nodes than before; a workstation that
+// shares the file for reading keeps key nodes in memory while the change
+// stamp stays, so BUILD must leave a new stamp even when the header needed
+// no mending.
+TEST_F(Build, LeavesANewChangeStamp) {
+  for (int i = 1; i <= 300; ++i) f.Add(301 - i, i % 5, "n");
+  CLOSE(f);
+  std::vector<uint8_t> before = ReadBytes("DAT\\T.DAT");
+  BUILD(f);
+  ASSERT_EQ(ERRORCODE(), 0);
+  std::vector<uint8_t> after = ReadBytes("DAT\\T.DAT");
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_NE(Get32(after.data() + kOffTime), Get32(before.data() + kOffTime));
+  // Nothing else in the file changes.
+  for (int off : {kOffTime, kOffDate}) {
+    std::copy(before.begin() + off, before.begin() + off + 4, after.begin() + off);
+  }
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(Build, LeavesArePackedAndContentMatchesIncrementalKeys) {
   for (int i = 1; i <= 500; ++i) f.Add((i * 7919) % 1000 + 1, i % 9, std::to_string(i % 31));
   for (int i = 1; i <= 500; i += 3) {

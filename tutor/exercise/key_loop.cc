@@ -3,6 +3,7 @@
 #include "pc/keys.h"
 #include "pc/machine.h"
 #include "tutor/data/program_state.h"
+#include "tutor/exercise/check.h"
 #include "tutor/exercise/edit.h"
 #include "tutor/exercise/session.h"
 #include "tutor/screen/screen.h"
@@ -167,9 +168,6 @@ void ExerciseKeyLoop() {
     HandleKey(s, screen::KEYCODE());
   }
 }
-
-// Not built yet: the answers are not checked, and the key loop goes on.
-void CheckTasks() {}
 
 // Not built yet.
 void ShowRulePages() {}

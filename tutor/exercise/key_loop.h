@@ -26,8 +26,7 @@ void LeaveExercise();
 // Tests: called at every poll that finds no key.
 void SetIdlePollHook(std::function<void()> hook);
 
-// The handlers of the loop.
-void CheckTasks();
+// F1 on an unsolved task: its rule pages.
 void ShowRulePages();
 
 }  // namespace exercise

@@ -27,12 +27,15 @@ void ExerciseTest::SetUp() {
   data::ResetProgramState();
   files::CREATE(data::ZAD);
   ASSERT_EQ(files::ERRORCODE(), 0);
+  files::CREATE(data::REZ);
+  ASSERT_EQ(files::ERRORCODE(), 0);
 }
 
 void ExerciseTest::TearDown() {
   scope_.reset();
   SetIdlePollHook({});
   files::CLOSE(data::ZAD);
+  files::CLOSE(data::REZ);
   ASSERT_EQ(chdir(old_), 0);
   ASSERT_EQ(std::system(("rm -rf " + dir_).c_str()), 0);
 }
@@ -49,12 +52,15 @@ void ExerciseTest::AddTask(const TaskDef& t) {
     data::ZAD.CHV(static_cast<int>(m + 1)) = pc::ToCp866(t.names[m]);
   for (std::size_t m = 0; m < t.fore.size(); ++m) data::ZAD.CF(static_cast<int>(m + 1)) = t.fore[m];
   for (std::size_t m = 0; m < t.back.size(); ++m) data::ZAD.CB(static_cast<int>(m + 1)) = t.back[m];
+  for (std::size_t i = 0; i < t.answers.size(); ++i)
+    data::ZAD.PCDM(static_cast<int>(i + 1)) = pc::ToCp866(t.answers[i]);
   files::ADD(data::ZAD);
   ASSERT_EQ(files::ERRORCODE(), 0);
 }
 
 void ExerciseTest::Start(int32_t ku, bool credit_test) {
   data::State().CurExercise = ku;
+  machine_.keyboard.keys.clear();  // a Ctrl+Esc left over when a check ended the last run
   scope_.emplace();
   OpenExerciseScreen(credit_test);
   ResetSession();

@@ -22,6 +22,7 @@ struct TaskDef {
   std::string tmpl;    // UTF-8, ZAD:PCTR
   std::vector<std::string> names;  // UTF-8, ZAD:CHV 1..
   std::vector<uint8_t> fore, back;  // ZAD:CF, ZAD:CB 1..
+  std::vector<std::string> answers;  // UTF-8, ZAD:PCDM 1..
 };
 
 class ExerciseTest : public ::testing::Test {

@@ -360,6 +360,45 @@ TEST_F(Statements, LongRunsOfEqualValues) {
   }
 }
 
+// SKIP moves over entries without reading, in record-number order and in
+// key order alike: after a read of E, a step back of one makes the next
+// NEXT read E again; a step back past the first leaves the start.
+TEST_F(Statements, SkipInBothOrders) {
+  for (int i = 1; i <= 5; ++i) f.Add(60 - 10 * i, 0);  // key order: 5, 4, 3, 2, 1
+  struct Case {
+    const char* ops;  // N next, P previous, s skip -1, S skip +1, b skip -9
+    std::vector<uint32_t> by_record, by_key;  // POINTER after each read, 0 for 33
+    int bof;  // BOF at the end
+  } cases[] = {
+      {"NNsN", {1, 2, 2}, {5, 4, 4}, 0},
+      {"NsN", {1, 1}, {5, 5}, 0},
+      {"NNbN", {1, 2, 1}, {5, 4, 5}, 0},
+      {"SN", {2}, {4}, 0},
+      {"PPSP", {5, 4, 4}, {1, 2, 2}, 0},
+      {"NNNNNsN", {1, 2, 3, 4, 5, 5}, {5, 4, 3, 2, 1, 1}, 0},
+      {"NsP", {1, 0}, {5, 0}, 1},
+  };
+  for (bool by_key : {false, true}) {
+    for (const Case& c : cases) {
+      if (by_key) SET(f.TN);
+      else SET(f);
+      std::vector<uint32_t> got;
+      for (const char* op = c.ops; *op; ++op) {
+        switch (*op) {
+          case 'N': NEXT(f); break;
+          case 'P': PREVIOUS(f); break;
+          case 's': SKIP(f, -1); break;
+          case 'S': SKIP(f, 1); break;
+          case 'b': SKIP(f, -9); break;
+        }
+        if (*op == 'N' || *op == 'P') got.push_back(ERRORCODE() == 0 ? POINTER(f) : 0);
+      }
+      EXPECT_EQ(got, by_key ? c.by_key : c.by_record) << c.ops << (by_key ? " by key" : " by record");
+      EXPECT_EQ(BOF(f), c.bof) << c.ops << (by_key ? " by key" : " by record");
+    }
+  }
+}
+
 // Every statement first clears ERRORCODE, except EOF, BOF, POINTER,
 // RECORDS and NAME, which leave it as it was.
 TEST_F(Statements, WhichStatementsClearTheCode) {

@@ -104,6 +104,12 @@ void CheckTasks() {
   for (int t = 1; t <= s.TaskCount; ++t) {
     if (!s.TaskSlots[static_cast<std::size_t>(t)].Done()) continue;
     screen::SHOW(t + 1, 2, std::string(kLineWidth, ' '));
+    // The cleared row keeps no mark: a marked cell's colours, kept for the
+    // cursor to give back, would leave a coloured blank behind it.
+    if (t + 1 == s.HighlightRow) {
+      s.CursorCellFore = 1;
+      s.CursorCellBack = 3;
+    }
     ++done;
   }
   screen::SETCOLOR(0, 14);

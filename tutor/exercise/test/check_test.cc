@@ -125,6 +125,18 @@ TEST_F(CheckTest, MarkingComparesTheLettersOfEachCategoryInOrder) {
   EXPECT_EQ(data::REZ.PR1(1).str(), Line("д1"));
 }
 
+TEST_F(CheckTest, ACellUnderTheCursorOfAClearedRowLosesItsMark) {
+  AddTask({.kz = 1, .vz = 2, .text = "дом", .names = {"Гласные"}, .fore = {14}, .back = {4},
+           .answers = {"", "о"}});
+  AddTask({.kz = 2, .vz = 1, .text = "кот", .answers = {"кит"}});
+  Start(1);
+  Keys({kRight, F(2), kLeft, kEsc, kDown});
+  EXPECT_TRUE(Solved(1));
+  EXPECT_EQ(Text(2, 3, 1), " ");
+  EXPECT_EQ(Fore(2, 3), 1);
+  EXPECT_EQ(Back(2, 3), 3);
+}
+
 TEST_F(CheckTest, SpacingAndWordOrderCompareTheWholeLine) {
   AddTask({.kz = 1, .vz = 4, .text = "AB CDE", .answers = {"CDE AB"}});
   AddTask({.kz = 2, .vz = 3, .text = "котнора", .tmpl = "   S", .answers = {"кот нора"}});

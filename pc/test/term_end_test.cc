@@ -34,15 +34,23 @@ Child StartWaiter(bool graceful, bool wait_for_key) {
     int devnull = open("/dev/null", O_WRONLY);
     InstallTerminalSignals(keys[0], devnull);
     SetGracefulEnd(graceful);
-    TerminalKeyboard keyboard(keys[0], TerminalWakeFd(), 50, {}, {});
     auto say = [&](const std::string& s) {
       if (write(report[1], s.data(), s.size()) < 0) _exit(3);
     };
-    say("waiting\n");
+    // The keyboard presents before every wait, inside the key wait: the
+    // parent hears "waiting" only once a signal can no longer miss it.
+    bool said = false;
+    TerminalKeyboard::Hooks hooks{[&] {
+                                    if (!said) say("waiting\n");
+                                    said = true;
+                                  },
+                                  nullptr};
+    TerminalKeyboard keyboard(keys[0], TerminalWakeFd(), 50, {}, hooks);
     try {
       if (wait_for_key) {
         keyboard.Read();
       } else {
+        say("waiting\n");
         for (;;) pause();
       }
     } catch (const EndRequested& end) {
@@ -76,7 +84,6 @@ TEST(GracefulEnd, ASignalAtAKeyWaitEndsTheWaitWithEndRequested) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     Child child = StartWaiter(/*graceful=*/true, /*wait_for_key=*/true);
     AwaitLine(child.report);
-    usleep(50 * 1000);  // into poll()
     kill(child.pid, sig);
     EXPECT_EQ(ReadAll(child.report), "ended " + std::to_string(sig) + "\n") << sig;
     int status = 0;
@@ -92,7 +99,6 @@ TEST(GracefulEnd, ElsewhereOrWithoutTheOptionTheSignalEndsTheProcess) {
   for (Case c : {Case{true, false}, Case{false, true}}) {
     Child child = StartWaiter(c.graceful, c.wait_for_key);
     AwaitLine(child.report);
-    usleep(50 * 1000);
     kill(child.pid, SIGTERM);
     EXPECT_EQ(ReadAll(child.report), "");
     int status = 0;

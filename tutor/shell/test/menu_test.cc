@@ -205,14 +205,15 @@ TEST_F(MenuTest, ItemsClearThePicksAndSetTheTestMode) {
   struct Case {
     std::vector<int> keys;
     int mode_before, mode_after;
+    bool runs_test1;  // TEST1 sets pick flags of its own while it runs
   };
   // Down walks the items as they stand: 1, 2, 7, 3, 4, 5, 6.
   const std::vector<Case> cases = {
-      {{kEnter}, 1, 0},                                   // УПРАЖНЕНИЯ
-      {{kDown, kEnter}, 0, 1},                            // ЗАЧЕТ
-      {{kDown, kEnter, kEnter}, 0, 0},                    // ЗАЧЕТ, then УПРАЖНЕНИЯ again
-      {{kDown, kDown, kDown, kEnter}, 1, 1},              // РЕЗУЛЬТАТЫ ЗАЧЕТА
-      {{kDown, kDown, kDown, kDown, kDown, kDown, kEnter}, 1, 1},  // СЛУЖЕБНЫЕ ФУНКЦИИ
+      {{kEnter}, 1, 0, true},                                   // УПРАЖНЕНИЯ
+      {{kDown, kEnter}, 0, 1, true},                            // ЗАЧЕТ
+      {{kDown, kEnter, kEnter}, 0, 0, true},                    // ЗАЧЕТ, then УПРАЖНЕНИЯ again
+      {{kDown, kDown, kDown, kEnter}, 1, 1, false},             // РЕЗУЛЬТАТЫ ЗАЧЕТА
+      {{kDown, kDown, kDown, kDown, kDown, kDown, kEnter}, 1, 1, false},  // СЛУЖЕБНЫЕ ФУНКЦИИ
   };
   for (const Case& c : cases) {
     data::ResetProgramState();
@@ -222,9 +223,17 @@ TEST_F(MenuTest, ItemsClearThePicksAndSetTheTestMode) {
     st.PickCancelled = 1;
     EXPECT_FALSE(Run(c.keys));
     EXPECT_EQ(st.TestMode, c.mode_after);
-    EXPECT_EQ(st.PickTopic + st.PickSubtopic + st.PickExercise + st.PickGroup + st.PickPupil +
-                  st.PickCancelled,
-              0);
+    if (c.runs_test1) {
+      // The exercise's picks set their own flags (and, on the empty
+      // catalogue, cancel); no pick of a group happens there, so the group
+      // flag shows that the menu cleared the flags before the item.
+      EXPECT_EQ(st.PickGroup, 0);
+      EXPECT_EQ(st.PickPupil, 1);
+    } else {
+      EXPECT_EQ(st.PickTopic + st.PickSubtopic + st.PickExercise + st.PickGroup + st.PickPupil +
+                    st.PickCancelled,
+                0);
+    }
     EXPECT_TRUE(MenuWaits());
     EXPECT_EQ(Last().Attr(10, 31), 0x3F) << "the menu is back on item 1";
   }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "tutor/files/data_file.h"
@@ -19,11 +20,16 @@
 
 namespace lists {
 
+// A component of a list key in F's buffer, and its value copied into a row
+// (the pupil list's key has a text component).
+using KeyField = std::variant<files::LongField, files::StringField>;
+using KeyValue = std::variant<int32_t, std::string>;
+
 // One list line.
 struct PageRow {
-  uint32_t RowPointer = 0;       // the record's number in the data file
-  std::string RowText;           // what the line shows, code page 866
-  std::vector<int32_t> RowKey;   // the record's list-key fields, in key order
+  uint32_t RowPointer = 0;        // the record's number in the data file
+  std::string RowText;            // what the line shows, code page 866
+  std::vector<KeyValue> RowKey;   // the record's list-key fields, in key order
 };
 
 // One line of the pick prompt, shown in 14 on 7 centred in its width.
@@ -42,7 +48,7 @@ std::string PickPromptSecond();
 struct ListSettings {
   files::DataFile* file = nullptr;
   const files::Key* key = nullptr;
-  std::vector<files::LongField> key_fields;  // the components of `key`
+  std::vector<KeyField> key_fields;          // the components of `key`
   bool cached = false;                       // CACHE(key, 0.25) while the list runs
   std::function<bool()> passes;              // on F's buffer; empty: every record
   std::function<std::string()> row_text;     // from F's buffer
@@ -110,7 +116,8 @@ class ListEngine {
  private:
   bool Picker() const { return s_.pick_flag && *s_.pick_flag == 1; }
   bool Passes() const { return !s_.passes || s_.passes(); }
-  void SetKeyFields(int32_t value);
+  // The key fields at their lowest or highest values.
+  void SetKeyFields(bool highest);
   // The list field's keys; true when the list is left.
   bool ListKey(int key);
   // The list field ended on an empty page; true when the list is left.

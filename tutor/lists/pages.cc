@@ -1,6 +1,8 @@
 // The page routines of the list engine: reading rows around the page and
 // writing them on the list lines.
 #include <limits>
+#include <string>
+#include <variant>
 
 #include "tutor/files/errors.h"
 #include "tutor/files/statements.h"
@@ -12,14 +14,32 @@ using files::ERRORCODE;
 
 ListEngine::ListEngine(ListSettings settings) : s_(std::move(settings)) {}
 
-void ListEngine::SetKeyFields(int32_t value) {
-  for (const files::LongField& f : s_.key_fields) f = value;
+namespace {
+
+template <typename... F>
+struct Overload : F... {
+  using F::operator()...;
+};
+template <typename... F>
+Overload(F...) -> Overload<F...>;
+
+}  // namespace
+
+void ListEngine::SetKeyFields(bool highest) {
+  for (const KeyField& k : s_.key_fields)
+    std::visit(Overload{[&](const files::LongField& f) {
+                          f = highest ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+                        },
+                        [&](const files::StringField& f) {
+                          f = std::string(f.size(), highest ? '\xFF' : '\0');
+                        }},
+               k);
 }
 
 void ListEngine::FirstPage() {
   PageTable.FREE();
   s_.file->ClearRecord();
-  SetKeyFields(std::numeric_limits<int32_t>::min());
+  SetKeyFields(false);
   PageTable.row.RowPointer = 0;
   files::SET(*s_.key);
   for (int i = 1; i <= s_.page_size; ++i) {
@@ -34,7 +54,7 @@ void ListEngine::LastPage() {
   const uint8_t bar = BarRow;
   PageTable.FREE();
   s_.file->ClearRecord();
-  SetKeyFields(std::numeric_limits<int32_t>::max());
+  SetKeyFields(true);
   PageTable.row.RowPointer = std::numeric_limits<uint32_t>::max();
   files::SET(*s_.key);
   for (int i = s_.page_size; i >= 1; --i) {
@@ -150,14 +170,25 @@ void ListEngine::RowFromRecord() {
   PageRow& r = PageTable.row;
   r.RowText = s_.row_text();
   r.RowKey.clear();
-  for (const files::LongField& f : s_.key_fields) r.RowKey.push_back(f);
+  for (const KeyField& k : s_.key_fields)
+    r.RowKey.push_back(std::visit(Overload{[](const files::LongField& f) { return KeyValue(int32_t{f}); },
+                                           [](const files::StringField& f) { return KeyValue(f.str()); }},
+                                  k));
   r.RowPointer = files::POINTER(*s_.file);
 }
 
 void ListEngine::KeyFromRow() {
   const PageRow& r = PageTable.row;
-  for (std::size_t i = 0; i < s_.key_fields.size() && i < r.RowKey.size(); ++i)
-    s_.key_fields[i] = r.RowKey[i];
+  for (std::size_t i = 0; i < s_.key_fields.size() && i < r.RowKey.size(); ++i) {
+    const KeyValue& v = r.RowKey[i];
+    std::visit(Overload{[&](const files::LongField& f) {
+                          if (auto* n = std::get_if<int32_t>(&v)) f = *n;
+                        },
+                        [&](const files::StringField& f) {
+                          if (auto* t = std::get_if<std::string>(&v)) f = *t;
+                        }},
+               s_.key_fields[i]);
+  }
 }
 
 void ListEngine::ShowRow() { row_display_ = PageTable.row.RowText; }

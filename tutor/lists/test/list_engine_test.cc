@@ -162,9 +162,9 @@ TEST_F(ListEngineTest, PageAtRecordBeyondTheLastRecordShowsTheLastPage) {
   e.PageAtRecord();
   ASSERT_EQ(e.PageTable.RECORDS(), 6);
   e.PageTable.GET(1);
-  EXPECT_EQ(e.PageTable.row.RowKey, std::vector<int32_t>{3});
+  EXPECT_EQ(e.PageTable.row.RowKey, std::vector<KeyValue>{3});
   e.PageTable.GET(6);
-  EXPECT_EQ(e.PageTable.row.RowKey, std::vector<int32_t>{8});
+  EXPECT_EQ(e.PageTable.row.RowKey, std::vector<KeyValue>{8});
   EXPECT_EQ(e.BarRow, 2);
   EXPECT_EQ(h.Text(22, 16, 6), "Тема 8");
   // A key value inside the file starts the page there.
@@ -172,7 +172,7 @@ TEST_F(ListEngineTest, PageAtRecordBeyondTheLastRecordShowsTheLastPage) {
   e.TargetRecord = 0;
   e.PageAtRecord();
   e.PageTable.GET(1);
-  EXPECT_EQ(e.PageTable.row.RowKey, std::vector<int32_t>{2});
+  EXPECT_EQ(e.PageTable.row.RowKey, std::vector<KeyValue>{2});
   EXPECT_EQ(e.BarRow, 1) << "the bar goes to the record's line";
 }
 
@@ -186,7 +186,7 @@ TEST_F(ListEngineTest, LastPageKeepsTheBarLine) {
   EXPECT_EQ(e.BarRow, 3);
   ASSERT_EQ(e.PageTable.RECORDS(), 6);
   e.PageTable.GET(1);
-  EXPECT_EQ(e.PageTable.row.RowKey, std::vector<int32_t>{4});
+  EXPECT_EQ(e.PageTable.row.RowKey, std::vector<KeyValue>{4});
   EXPECT_EQ(h.Text(17, 16, 6), "Тема 4");
   EXPECT_EQ(h.Text(22, 16, 6), "Тема 9");
 }
@@ -278,6 +278,56 @@ TEST_F(ListEngineTest, BrowseActionIsPutBackAtEveryPass) {
   EXPECT_TRUE(Run([&] { list.Run(); }, {kEnter, kEnter, kCtrlEsc}));
   EXPECT_EQ(list.actions, (std::vector<std::string>{"enter 2 1", "enter 2 1"}));
   EXPECT_EQ(data::State().BrowseAction, 3);
+}
+
+TEST_F(ListEngineTest, AKeyWithATextComponentIsPutBackWhole) {
+  // Pupils of group 1 in the order of (number, name), others in between:
+  // the page's edges are found again by the name as well as the number.
+  for (int kc = 1; kc <= 10; ++kc) {
+    data::SOS.ClearRecord();
+    data::SOS.KG = kc == 3 || kc == 6 ? 2 : 1;
+    data::SOS.KC = kc;
+    data::SOS.FIO = pc::ToCp866("Ученик " + std::to_string(kc));
+    files::ADD(data::SOS);
+    ASSERT_EQ(files::ERRORCODE(), 0);
+  }
+  uint8_t pick = 1;
+  int32_t picked = 0;
+  ListSettings s;
+  s.file = &data::SOS;
+  s.key = &data::SOS.SOSOR;
+  s.key_fields = {data::SOS.KC, data::SOS.FIO};
+  s.passes = [] { return data::SOS.KG == 1; };
+  s.row_text = [] { return data::SOS.FIO.str(); };
+  s.text_width = 40;
+  s.scroll_cols = 42;
+  s.pick_flag = &pick;
+  s.take_result = [&] { picked = data::SOS.KC; };
+  ListEngine engine(std::move(s));
+  screen::WindowDef w("TSOST", 13, 59);
+  w.At(13, 11).Colour(screen::Attr(0, 7));
+  engine.AddFields(w, 5, 5, screen::Attr(15, 5));
+  auto run = [&] {
+    screen::Procedure scope;
+    engine.Run();
+  };
+  // Group 1: 1, 2, 4, 5, 7, 8, 9, 10.
+  EXPECT_FALSE(Run(run, {kEnd, kDown, kDown, kDown}));
+  EXPECT_EQ(Last().Text(17, 16, 8), "Ученик 4");
+  EXPECT_EQ(Last().Text(22, 16, 9), "Ученик 10");
+  EXPECT_FALSE(Run(run, {kEnd, kDown, kDown, kHome, kUp, kUp}));
+  EXPECT_EQ(Last().Text(17, 16, 8), "Ученик 1");
+  EXPECT_EQ(Last().Text(22, 16, 8), "Ученик 8");
+  EXPECT_TRUE(Run(run, {kEnd, kEnter}));
+  EXPECT_EQ(picked, 8);
+  // The row's copy goes back into the buffer, text and all.
+  data::SOS.ClearRecord();
+  engine.PageTable.row.RowKey = {int32_t{5}, pc::ToCp866("Ученик 5")};
+  engine.KeyFromRow();
+  EXPECT_EQ(data::SOS.KC, 5);
+  std::string name = pc::ToCp866("Ученик 5");
+  name.resize(40, ' ');
+  EXPECT_EQ(data::SOS.FIO.str(), name);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ class ListFixture : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  static std::vector<files::DataFile*> Files() { return {&data::TEM, &data::PTE, &data::UPR, &data::ZAG}; }
+  static std::vector<files::DataFile*> Files() { return {&data::TEM, &data::PTE, &data::UPR, &data::ZAG, &data::SOS}; }
 
   // Pushes the keys, then runs proc; true when it returned, false when it
   // was left waiting for a key.

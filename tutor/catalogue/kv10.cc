@@ -13,7 +13,9 @@ namespace {
 // One catalogue list for the run: its engine and its window.
 struct CatalogueList {
   CatalogueList(lists::ListSettings settings, const CatalogueLayout& layout)
-      : engine(std::move(settings)), screen(BuildWindow(layout, engine)) {}
+      : engine(std::move(settings)) {
+    BuildWindow(layout, engine, screen);
+  }
   lists::ListEngine engine;
   CatalogueWindow screen;
 };

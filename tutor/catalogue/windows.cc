@@ -44,8 +44,9 @@ lists::ListSettings CatalogueSettings() {
   return s;
 }
 
-CatalogueWindow BuildWindow(const CatalogueLayout& l, lists::ListEngine& engine) {
-  CatalogueWindow cw{screen::WindowDef(l.name, l.rows, l.cols), {}, {}};
+void BuildWindow(const CatalogueLayout& l, lists::ListEngine& engine, CatalogueWindow& cw) {
+  cw.window = screen::WindowDef(l.name, l.rows, l.cols);
+  cw.headers.clear();
   screen::WindowDef& w = cw.window;
   w.At(l.top, l.left).Colour(kWindowColour);
   w.Area(l.legend_row, 2, 1, l.cols - 2, kLegendColour);
@@ -81,7 +82,6 @@ CatalogueWindow BuildWindow(const CatalogueLayout& l, lists::ListEngine& engine)
   cw.title = w.Display(2, l.title_col, kTitleWidth, kTitleColour);
   for (int r : l.header_rows) cw.headers.push_back(w.Display(r, 4, kHeaderWidth, kHeaderColour));
   engine.AddFields(w, l.box_top + 1, l.box_left + 1, kBarColour);
-  return cw;
 }
 
 void ShowTopicHeader(screen::DisplayField& field) {

@@ -30,9 +30,10 @@ struct CatalogueWindow {
   std::vector<screen::DisplayField> headers;
 };
 
-// Builds the window of the layout and adds the engine's fields (the list
-// lines just inside the box, the bar one column right of its left side).
-CatalogueWindow BuildWindow(const CatalogueLayout& layout, lists::ListEngine& engine);
+// Builds the window of the layout into `out` and adds the engine's fields
+// (the list lines just inside the box, the bar one column right of its left
+// side). The engine keeps the window's address: `out` must stay in place.
+void BuildWindow(const CatalogueLayout& layout, lists::ListEngine& engine, CatalogueWindow& out);
 
 // The common settings of the three lists: six lines, the bar 52 wide, the
 // text 50, the key cached.

@@ -1,8 +1,12 @@
 // BUILD: every key file written anew from the live records, packed (full
 // nodes on every level but the last node of each level). When a key's
 // entries exceed the memory budget, sorted runs go to the .KTP work file
-// and are merged from there.
+// and are merged from there. Each key file is written under a name of its
+// own beside the old one and renamed over it once complete and flushed, so
+// a BUILD cut off anywhere leaves the old key file or the new one, whole.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <queue>
 #include <string>
@@ -50,7 +54,9 @@ class Report {
 // Writes the nodes of a packed tree of `total` entries, fed in key order.
 class TreeWriter {
  public:
-  TreeWriter(KeyFile& kf, const KeyLayout& key, uint64_t total) : kf_(kf), len_(key.length), el_(key.length + 4) {
+  // subject: the key file's path, named by a halt.
+  TreeWriter(KeyFile& kf, const KeyLayout& key, uint64_t total, std::string subject)
+      : kf_(kf), subject_(std::move(subject)), len_(key.length), el_(key.length + 4) {
     max_ = MaxEntries(key.length);
     uint64_t n = std::max<uint64_t>(total, 1);
     do {
@@ -63,7 +69,7 @@ class TreeWriter {
       base += s;
     }
     total_nodes_ = base - 1;
-    if (total_nodes_ > UINT32_MAX) HaltWith(kf.path(), 38, 0);
+    if (total_nodes_ > UINT32_MAX) HaltWith(subject_, 38, 0);
     total_ = total;
   }
 
@@ -105,7 +111,7 @@ class TreeWriter {
     h.free_head = 0;
     h.levels = static_cast<uint16_t>(sizes_.size());
     h.EncodeTo(buf);
-    if (int e = kf_.file().WriteAt(0, buf, sizeof buf)) HaltIo(kf_.path(), e);
+    if (int e = kf_.file().WriteAt(0, buf, sizeof buf)) HaltIo(subject_, e);
   }
 
  private:
@@ -152,11 +158,12 @@ class TreeWriter {
   void Drain() {
     if (pending_.empty()) return;
     if (int e = kf_.file().WriteAt(pending_first_ * kBlockSize, pending_.data(), pending_.size()))
-      HaltIo(kf_.path(), e);
+      HaltIo(subject_, e);
     pending_.clear();
   }
 
   KeyFile& kf_;
+  std::string subject_;
   int len_, el_, max_;
   std::vector<uint64_t> sizes_, bases_;
   uint64_t total_nodes_ = 0, total_ = 0, count_ = 0;
@@ -274,12 +281,43 @@ void SortEntries(std::vector<uint8_t>& flat, std::size_t el, std::vector<uint8_t
   for (std::size_t i = 0; i < n; ++i) std::memcpy(out.data() + i * el, flat.data() + idx[i] * el, el);
 }
 
+// The name a key file is built under: "T.K01" is built as "T.$01".
+std::string BuildingName(std::string key_name) {
+  key_name[key_name.rfind('.') + 1] = '$';
+  return key_name;
+}
+
+// Puts the complete new key file in the place of the old one. Another
+// workstation may share the data file for reading through the old key
+// file: the replaced mark written into it under the header lock makes that
+// reader open the key file again when the new change stamp sends it there.
+void Replace(DataFile& f, const std::string& built, const std::string& name) {
+  const std::string target = pc::HostPath(name);
+  f.dat.WaitLock(0, 1);
+  pc::DosFile old;
+  if (old.Open(name, pc::DosAccess::kReadWrite, pc::DosShare::kDenyNone) == 0) {
+    const uint8_t replaced = kMarkReplaced;
+    int e = old.WriteAt(kKhMark, &replaced, 1);
+    old.Close();
+    if (e) {
+      f.dat.Unlock(0, 1);
+      HaltIo(target, e);
+    }
+  }
+  int e = std::rename(built.c_str(), target.c_str()) == 0 ? 0 : pc::DosErrorFromErrno(errno, pc::DosOp::kWrite);
+  f.dat.Unlock(0, 1);
+  if (e) HaltIo(target, e);
+}
+
 void BuildKey(DataFile& f, int k, Report& report) {
   const Layout& l = f.layout();
   const KeyLayout& key = l.keys[static_cast<std::size_t>(k)];
   std::string name = l.KeyFileName(k);
+  const std::string subject = pc::HostPath(name);
+  const std::string building = BuildingName(name);
+  pc::DosRemove(building);  // left by a BUILD that was cut off
   KeyFile kf(key);
-  if (int e = kf.Create(name, pc::DosShare::kDenyWrite)) HaltIo(pc::HostPath(name), e);
+  if (int e = kf.Create(building, pc::DosShare::kDenyWrite)) HaltIo(subject, e);
   const std::size_t el = static_cast<std::size_t>(key.length) + 4;
   // Each entry costs its bytes, a sort index and a copy.
   const std::size_t per_budget = std::max<std::size_t>(el * 2, g_budget / (2 * el + 4) * el);
@@ -302,7 +340,7 @@ void BuildKey(DataFile& f, int k, Report& report) {
       flat.clear();
     }
   });
-  TreeWriter writer(kf, key, total);
+  TreeWriter writer(kf, key, total, subject);
   bool key_reported = false;
   std::vector<uint8_t> prev(el);
   bool have_prev = false, in_run = false;
@@ -313,7 +351,7 @@ void BuildKey(DataFile& f, int k, Report& report) {
                               (uint32_t{p[key.length + 2]} << 8) | p[key.length + 3]);
       };
       if (!key_reported) {
-        report.StartKey(pc::HostPath(name));
+        report.StartKey(subject);
         key_reported = true;
       }
       if (!in_run) {
@@ -379,7 +417,10 @@ void BuildKey(DataFile& f, int k, Report& report) {
     }
   }
   writer.Finish();
+  if (int e = kf.file().Commit()) HaltIo(subject, e);
+  const std::string built = kf.path();
   kf.Close();
+  Replace(f, built, name);
 }
 
 }  // namespace

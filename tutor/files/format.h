@@ -85,6 +85,16 @@ inline constexpr int kKhMaxEntries = 29;  // 1: 499 / entry length
 inline constexpr int kKhComponents = 30;  // 1
 inline constexpr int kKhEntryLength = 31;  // 2: key length + 4
 inline constexpr int kKhLevels = 33;     // 2: 1 = the root is a leaf
+// Byte 35 of block 0, the first beyond the header (the rest of block 0 is
+// zero in every sound key file). A nonzero value found at opening, or by a
+// statement under the header lock, only remains after a writer was cut off.
+inline constexpr int kKhMark = 35;       // 1
+// Set before a statement's first node write, cleared by its header write.
+inline constexpr uint8_t kMarkChanging = 0x01;
+// Written into the old key file just before BUILD renames the new one over
+// it, so that another workstation reading through the old one opens the
+// key file again.
+inline constexpr uint8_t kMarkReplaced = 0x02;
 
 // Key node: count, next, previous, parent, then the entries.
 inline constexpr int kNodeCount = 0;     // 1

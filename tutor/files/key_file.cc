@@ -81,11 +81,17 @@ KeyFile::Cached& KeyFile::Slot(uint32_t n) {
 
 int KeyFile::Open(std::string_view dos_name, pc::DosAccess access, pc::DosShare share) {
   ClearCache();
+  dos_name_ = dos_name;
+  access_ = access;
+  share_ = share;
   return file_.Open(dos_name, access, share);
 }
 
 int KeyFile::Create(std::string_view dos_name, pc::DosShare share) {
   ClearCache();
+  dos_name_ = dos_name;
+  access_ = pc::DosAccess::kReadWrite;
+  share_ = share;
   if (int e = file_.Create(dos_name, share)) return e;
   MakeEmpty();
   return 0;
@@ -100,21 +106,35 @@ void KeyFile::Close() {
 void KeyFile::Corrupt() { HaltWith(file_.path(), 38, pc::LastDosError()); }
 
 int KeyFile::LoadHeader() {
-  uint8_t buf[kKeyHeaderSize];
+  uint8_t buf[kKhMark + 1];
   std::size_t got = 0;
   if (int e = file_.ReadAt(0, buf, sizeof buf, &got)) return e;
-  if (got < sizeof buf) return 38;
+  if (got < kKeyHeaderSize) return 38;
   KeyHeader h = KeyHeader::DecodeFrom(buf);
   if (h.entry_length != entry_len_) return 27;
   if ((h.flags & kKeyCheckedBits) != (key_.flags & kKeyCheckedBits)) return 42;
   h_ = h;
+  mark_ = got > kKhMark ? buf[kKhMark] : 0;
   header_dirty_ = false;
+  return 0;
+}
+
+int KeyFile::CheckLength() {
+  uint64_t size = 0;
+  if (int e = file_.Size(&size)) return e;
+  if (size % kBlockSize != 0 || size < (uint64_t{h_.highest} + 1) * kBlockSize) return 46;
   return 0;
 }
 
 void KeyFile::Refresh() {
   ClearCache();
   int e = LoadHeader();
+  if (e == 0 && mark_ == kMarkReplaced) {
+    // BUILD renamed a new key file over the one this object reads.
+    file_.Close();
+    if (int o = file_.Open(dos_name_, access_, share_)) HaltIo(pc::HostPath(dos_name_), o);
+    e = LoadHeader();
+  }
   if (e == 38 || e == 27 || e == 42) Corrupt();
   if (e) HaltIo(file_.path(), e);
 }
@@ -186,7 +206,7 @@ void KeyFile::Flush() {
   }
   dirty_.clear();
   if (header_dirty_) {
-    uint8_t buf[kKeyHeaderSize];
+    uint8_t buf[kKhMark + 1] = {};  // the header, then the cleared mark
     h_.EncodeTo(buf);
     if (int e = file_.WriteAt(0, buf, sizeof buf)) HaltIo(file_.path(), e);
     header_dirty_ = false;

@@ -8,7 +8,9 @@
 // Nodes are kept in memory between statements while the data file's header
 // shows that no other workstation has changed anything (Invalidate drops
 // them). Changes are made in memory and written by Flush, nodes first and
-// the header last.
+// the header last; the mark byte after the header (format::kKhMark) is set
+// before the first node write and cleared by the header write, so a writer
+// cut off among the nodes leaves the mark behind.
 #pragma once
 
 #include <array>
@@ -65,12 +67,20 @@ class KeyFile {
   pc::DosFile& file() { return file_; }
 
   // Reads and checks the header: 0, 38 (short), 27 (entry length) or 42
-  // (DUP, NOCASE or OPT differ); a DOS error when the read fails.
+  // (DUP, NOCASE or OPT differ); a DOS error when the read fails. Also
+  // reads the mark byte (mark()).
   int LoadHeader();
+  // The mark byte as LoadHeader read it: 0 in a sound key file.
+  uint8_t mark() const { return mark_; }
+  // 0 when the file is a whole number of blocks holding every node up to
+  // the highest; 46 when it is cut short; a DOS error.
+  int CheckLength();
   // Cuts the file back to an empty key (header block and node 1).
   void MakeEmpty();
   // Forgets every node in memory and re-reads the header (another
-  // workstation changed the file).
+  // workstation changed the file). A key file replaced by BUILD is opened
+  // again by its name; a set changing mark halts with 46 (a writer was cut
+  // off among the nodes: the tree must be rebuilt).
   void Refresh();
   // Drops nodes beyond the cache limit; called between statements.
   void Trim();
@@ -140,6 +150,10 @@ class KeyFile {
   }
 
   KeyLayout key_;
+  std::string dos_name_;
+  pc::DosAccess access_ = pc::DosAccess::kRead;
+  pc::DosShare share_ = pc::DosShare::kDenyNone;
+  uint8_t mark_ = 0;
   int entry_len_;
   int max_;
   pc::DosFile file_;

@@ -40,6 +40,7 @@ int CheckName(const std::string& name) {
   std::string ext = dot == std::string::npos ? "" : base_name.substr(dot + 1);
   auto base36 = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); };
   if (ext == "BLD" || ext == "KTP") return 66;
+  if (ext.size() == 3 && ext[0] == '$' && base36(ext[1]) && base36(ext[2])) return 66;  // a key file being built
   if (ext.size() == 3 && (ext[0] == 'K' || ext[0] == 'I') && base36(ext[1]) && base36(ext[2])) return 66;
   return 0;
 }
@@ -98,7 +99,17 @@ int CheckDataFile(DataFile& f) {
 }  // namespace
 
 // Step 6: the key files.
+namespace {
+int OpenEachKeyFile(DataFile& f, pc::DosShare share);
+}  // namespace
+
 int detail::OpenKeyFiles(DataFile& f, pc::DosShare share) {
+  return OpenEachKeyFile(f, share);
+}
+
+namespace {
+
+int OpenEachKeyFile(DataFile& f, pc::DosShare share) {
   const Layout& l = f.layout();
   pc::DosAccess access = f.read_only ? pc::DosAccess::kRead : pc::DosAccess::kReadWrite;
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
@@ -116,6 +127,8 @@ int detail::OpenKeyFiles(DataFile& f, pc::DosShare share) {
   }
   return 0;
 }
+
+}  // namespace
 
 namespace detail {
 

@@ -44,6 +44,7 @@ void CheckKey(const Layout& l, std::size_t k, const std::vector<uint8_t>& dat, u
   if (!ReadAll(name, &kf)) return bad("cannot be read");
   if (kf.size() < 2 * kBlockSize) return bad("shorter than two blocks");
   KeyHeader h = KeyHeader::DecodeFrom(kf.data());
+  if (kf[kKhMark] != 0) bad("mark byte set (a writer was cut off)");
   if (kf.size() % kBlockSize != 0) bad("not a whole number of blocks");
   const int el = key.length + 4, max = MaxEntries(key.length);
   if (h.entry_length != el) return bad("entry length");

@@ -5,7 +5,7 @@
 //  data file: signature, record length, key count; file length; deleted
 //    count and the deleted-record chain (no cycle, only deleted slots, all
 //    of them); highest and lowest live record numbers;
-//  each key file: whole blocks; entry length and flags; nodes in range; every level a
+//  each key file: the mark byte clear, whole blocks; entry length and flags; nodes in range; every level a
 //    doubly linked list in key order; parent links; each upper entry the
 //    value of its child's last entry; leaves in ascending (value, record)
 //    order; no repeated value without DUP; exactly one entry per live

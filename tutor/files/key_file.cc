@@ -137,6 +137,7 @@ void KeyFile::Refresh() {
   }
   if (e == 38 || e == 27 || e == 42) Corrupt();
   if (e) HaltIo(file_.path(), e);
+  if (mark_) HaltWith(file_.path(), 46, pc::LastDosError());
 }
 
 void KeyFile::Trim() {
@@ -197,6 +198,14 @@ uint8_t* KeyFile::Mutable(uint32_t n, int level) {
 }
 
 void KeyFile::Flush() {
+  if (!dirty_.empty()) {
+    // Cleared again by the header write below; left set only when this
+    // writer is cut off among its node writes. The page cache keeps it
+    // across a kill, so it needs no flush of its own.
+    const uint8_t changing = kMarkChanging;
+    if (int e = file_.WriteAt(kKhMark, &changing, 1)) HaltIo(file_.path(), e);
+    header_dirty_ = true;
+  }
   std::sort(dirty_.begin(), dirty_.end());
   for (uint32_t n : dirty_) {
     Cached* c = Find(n);

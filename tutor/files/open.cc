@@ -103,8 +103,21 @@ namespace {
 int OpenEachKeyFile(DataFile& f, pc::DosShare share);
 }  // namespace
 
+// The key headers are read under the header lock: a statement of another
+// workstation holds it while its changing mark is set, so a mark seen here
+// was left by a writer that was cut off. Such a key file, like one cut
+// short, must be rebuilt exactly as a missing one (46).
 int detail::OpenKeyFiles(DataFile& f, pc::DosShare share) {
-  return OpenEachKeyFile(f, share);
+  const bool lock = !f.header_locked;
+  if (lock) f.dat.WaitLock(0, 1);  // closing the data file on a failure drops it
+  try {
+    if (int c = OpenEachKeyFile(f, share)) return c;
+  } catch (...) {
+    if (lock && f.dat.is_open()) f.dat.Unlock(0, 1);
+    throw;
+  }
+  if (lock) f.dat.Unlock(0, 1);
+  return 0;
 }
 
 namespace {
@@ -120,6 +133,8 @@ int OpenEachKeyFile(DataFile& f, pc::DosShare share) {
     if (e) return Fail(f, e);
     int c = key->LoadHeader();
     if (c == 42) HaltOpen(f, key->path(), 42);
+    if (c == 0 && key->mark()) c = 46;
+    if (c == 0) c = key->CheckLength();
     if (c) return Fail(f, c);
     f.keys.push_back(std::move(key));
     KeyFile& kf = *f.keys.back();

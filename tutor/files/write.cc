@@ -62,6 +62,30 @@ bool CurrentUsable(DataFile& f) {
   return true;
 }
 
+// A file open by OPEN takes no header lock for its statements, but it does
+// while it writes key nodes: a workstation sharing the file for reading
+// reads the changing mark under that lock and must not take the mark of a
+// running statement for one left by a crash.
+class KeyWrites {
+ public:
+  explicit KeyWrites(DataFile& f) : f_(f) {
+    if (f.is_shared() || f.header_locked) return;
+    f.dat.WaitLock(0, 1);
+    f.header_locked = locked_ = true;
+  }
+  ~KeyWrites() {
+    if (!locked_) return;
+    f_.dat.Unlock(0, 1);
+    f_.header_locked = false;
+  }
+  KeyWrites(const KeyWrites&) = delete;
+  KeyWrites& operator=(const KeyWrites&) = delete;
+
+ private:
+  DataFile& f_;
+  bool locked_ = false;
+};
+
 }  // namespace
 
 void ADD(DataFile& f) {
@@ -102,6 +126,7 @@ void ADD(DataFile& f) {
   if (lowest == 0 || n < lowest) SetH32(f, kOffLowest, n);
   Stamp(f);
   WriteHeader(f);
+  KeyWrites lock(f);
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     if (!v.present[k]) continue;
     KeyFile& kf = UseKey(f, static_cast<int>(k));
@@ -147,6 +172,7 @@ void PUT(DataFile& f) {
   if (any) {
     Stamp(f);
     WriteHeader(f);
+    KeyWrites lock(f);
     for (std::size_t k = 0; k < l.keys.size(); ++k) {
       if (!changed[k]) continue;
       KeyFile& kf = UseKey(f, static_cast<int>(k));
@@ -179,6 +205,7 @@ void DELETE(DataFile& f) {
   if (n == H32(f, kOffLowest)) SetH32(f, kOffLowest, NextLive(f, n + 1));
   Stamp(f);
   WriteHeader(f);
+  KeyWrites lock(f);
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     if (!old_v.present[k]) continue;
     KeyFile& kf = UseKey(f, static_cast<int>(k));

@@ -2,6 +2,10 @@
 // statements and BUILD deal with it: the mark byte after the key header,
 // key files cut short, and BUILD's key files put in place whole.
 #include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tutor/files/access.h"
 #include "tutor/files/test/fixture.h"
 
 namespace files::test {
@@ -41,6 +45,152 @@ class Crash : public DirTest {
   }
   Small f;
 };
+
+TEST_F(Crash, DamagedKeyFileIsRebuiltLikeAMissingOne) {
+  struct Case {
+    const char* what;
+    int key;
+    int cut;          // bytes cut off the end
+    uint8_t mark;     // written at the mark byte when nonzero
+    int code;
+  } cases[] = {
+      {"changing mark", 1, 0, kMarkChanging, 46},
+      {"replaced mark left by a BUILD cut off", 0, 0, kMarkReplaced, 46},
+      {"not a whole number of blocks", 2, 100, 0, 46},
+      {"shorter than its highest node", 0, kBlockSize, 0, 46},
+      {"header shorter than 35 bytes", 1, -20, 0, 38},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = ReadBytes(kKeys[c.key]);
+    if (c.cut > 0) bytes.resize(bytes.size() - static_cast<std::size_t>(c.cut));
+    if (c.cut < 0) bytes.resize(static_cast<std::size_t>(-c.cut));
+    if (c.mark) bytes[kKhMark] = c.mark;
+    WriteBytes(kKeys[c.key], bytes);
+    EXPECT_FALSE(CheckFiles(f).empty());
+    EXPECT_EQ(ShareCode(f), c.code);
+    EXPECT_FALSE(f.is_open());
+    OPEN(f);
+    EXPECT_EQ(ERRORCODE(), c.code);
+    EXPECT_FALSE(f.is_open());
+    BUILD(f);
+    EXPECT_EQ(ERRORCODE(), 0);
+    EXPECT_EQ(CheckFiles(f), std::vector<std::string>{});
+    CLOSE(f);
+    EXPECT_EQ(ShareCode(f), 0);
+    f.N = 10;
+    GET(f, f.TN);
+    EXPECT_EQ(ERRORCODE(), 0);
+    EXPECT_EQ(POINTER(f), 291u);  // added in descending order
+    CLOSE(f);
+  }
+}
+
+// Every statement that changes nodes leaves the mark clear when it returns.
+TEST_F(Crash, StatementsLeaveTheMarkClear) {
+  SHARE(f);
+  ASSERT_EQ(ERRORCODE(), 0);
+  for (int i = 301; i <= 420; ++i) f.Add(i, 1, "x");  // splits in every key
+  GET(f, 7u);
+  f.G = 99;
+  PUT(f);
+  GET(f, 9u);
+  DELETE(f);
+  for (const char* k : kKeys) EXPECT_EQ(ReadBytes(k)[kKhMark], 0) << k;
+  EXPECT_EQ(CheckFiles(f), std::vector<std::string>{});
+}
+
+// A workstation whose every operation fails from the k-th on (as if it
+// stopped there): where it stopped among a key's node writes the mark is
+// left and opening asks for BUILD; elsewhere the key files open.
+TEST_F(Crash, StatementCutOffAmongNodesLeavesTheMark) {
+  std::vector<std::vector<uint8_t>> keys;
+  for (const char* k : kKeys) keys.push_back(ReadBytes(k));
+  const std::vector<uint8_t> dat = ReadBytes("DAT\\T.DAT");
+  int marked = 0;
+  bool halted = true;
+  for (uint64_t k = 1; halted && k < 60; ++k) {
+    SCOPED_TRACE("stopped at operation " + std::to_string(k));
+    WriteBytes("DAT\\T.DAT", dat);
+    for (std::size_t i = 0; i < 3; ++i) WriteBytes(kKeys[i], keys[i]);
+    halted = false;
+    {
+      Small w;
+      ASSERT_EQ(ShareCode(w), 0);
+      pc::InjectDosFault(k, pc::DosFault::kEio, true);
+      try {
+        w.Add(0, 8, "zz");  // the first entry of K01: a split of its first leaf
+      } catch (const Halt&) {
+        halted = true;
+      }
+    }  // its close fails as well
+    pc::ClearDosFaults();
+    bool mark = false;
+    for (const char* key : kKeys) mark = mark || ReadBytes(key)[kKhMark] != 0;
+    marked += mark;
+    Small g;
+    EXPECT_EQ(ShareCode(g), mark ? 46 : 0);
+  }
+  EXPECT_FALSE(halted);
+  EXPECT_GT(marked, 0);
+}
+
+// A mark seen by a statement on a shared file: another workstation was cut
+// off inside a statement; going on would read a damaged tree.
+TEST_F(Crash, StatementMeetingTheMarkHalts) {
+  Small a, b;
+  ASSERT_EQ(ShareCode(a), 0);
+  ASSERT_EQ(ShareCode(b), 0);
+  a.N = 10;
+  GET(a, a.TN);
+  ASSERT_EQ(ERRORCODE(), 0);
+  // b's statement writes its header and is cut off among the nodes of K01.
+  b.Add(2000, 3, "z");
+  Patch(kKeys[0], kKhMark, {kMarkChanging});
+  a.G = 3;
+  GET(a, a.TG);  // another key: not damaged, read as usual
+  EXPECT_EQ(ERRORCODE(), 0);
+  a.N = 10;
+  try {
+    GET(a, a.TN);
+    FAIL() << "no halt";
+  } catch (const Halt& h) {
+    EXPECT_EQ(h.code, 46);
+    EXPECT_EQ(h.lines[1], pc::HostPath(kKeys[0]));
+    EXPECT_NE(h.lines[2].find("KEY FILE MUST BE REBUILT"), std::string::npos) << h.lines[2];
+  }
+}
+
+// True once some process waits for an open-file-description lock.
+bool SomeoneWaitsForALock() {
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line))
+    if (line.find("->") != std::string::npos && line.find("OFDLCK") != std::string::npos) return true;
+  return false;
+}
+
+// A statement running on another workstation holds the header lock while
+// its mark is set: opening reads the mark under that lock, so it sees the
+// mark only after that statement has cleared it.
+TEST_F(Crash, OpeningWaitsForARunningStatement) {
+  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "no /proc/locks";
+  Small running, opening;
+  ASSERT_EQ(ShareCode(running), 0);
+  int code = -1;
+  {
+    detail::Statement st(running);
+    Patch(kKeys[1], kKhMark, {kMarkChanging});
+    std::thread t([&] { code = ShareCode(opening); });
+    for (int i = 0; i < 2000 && !SomeoneWaitsForALock(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bool waited = SomeoneWaitsForALock();
+    Patch(kKeys[1], kKhMark, {0});
+    st.Release();
+    t.join();
+    EXPECT_TRUE(waited);
+  }
+  EXPECT_EQ(code, 0);
+}
 
 // Every write of a BUILD failing in turn: the key files are each the old
 // one or the new one, byte for byte, and the file opens and checks sound

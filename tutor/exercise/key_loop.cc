@@ -169,7 +169,4 @@ void ExerciseKeyLoop() {
   }
 }
 
-// Not built yet.
-void ShowRulePages() {}
-
 }  // namespace exercise

@@ -103,8 +103,22 @@ TEST(KillNine, AcknowledgedRecordsSurviveAndBuildRepairsTheRest) {
   std::uniform_int_distribution<int> pause_ms(15, 90);
 
   std::map<int, int> acked;  // pupil number -> last acknowledged version
-  int incarnation = 0;
+  int incarnation = 0, rebuilds = 0;
   for (int round = 0; round < kRounds; ++round) {
+    // As KV's start-up does: a key file that a killed workstation left in
+    // the middle of its nodes posts 46 on SHARE, and its keys are rebuilt.
+    {
+      DataFile probe(SostDecl());
+      files::SHARE(probe);
+      if (ERRORCODE() == 46) {
+        files::BUILD(probe);
+        ASSERT_EQ(ERRORCODE(), 0);
+        ++rebuilds;
+      } else {
+        ASSERT_EQ(ERRORCODE(), 0);
+      }
+      files::CLOSE(probe);
+    }
     Workstations ws;
     std::vector<int> ids, who;
     for (int k = 0; k < kStations; ++k) {
@@ -151,7 +165,8 @@ TEST(KillNine, AcknowledgedRecordsSurviveAndBuildRepairsTheRest) {
   }
   auto checks = files::CheckFiles(DataFile(SostDecl()).layout());
   left.insert(left.end(), checks.begin(), checks.end());
-  std::cout << "  " << acked.size() << " pupils acknowledged by " << incarnation << " workstations\n";
+  std::cout << "  " << acked.size() << " pupils acknowledged by " << incarnation
+            << " workstations; keys rebuilt " << rebuilds << " times between the rounds\n";
   for (const auto& l : left) std::cout << "  after the kills: " << l << "\n";
 
   DataFile f(SostDecl());

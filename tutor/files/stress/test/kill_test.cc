@@ -132,8 +132,14 @@ TEST(KillNine, AcknowledgedRecordsSurviveAndBuildRepairsTheRest) {
     }
     auto out = ws.Finish();
     for (size_t k = 0; k < out.size(); ++k) {
-      // Killed by us; a halt (255) would be allowed, a crash is not.
-      EXPECT_TRUE(out[k].signal == SIGKILL || (out[k].exited && out[k].exit_code == 255))
+      // Killed by us; a halt (255) would be allowed, a crash is not. A
+      // workstation that opened the file after another died inside a key
+      // split finds the mark (46) and stops at once, as KV's start-up does
+      // before it rebuilds.
+      const bool found_mark = out[k].exited && out[k].exit_code == 0 &&
+                              out[k].lines == std::vector<std::string>{"share 46"};
+      EXPECT_TRUE(out[k].signal == SIGKILL || (out[k].exited && out[k].exit_code == 255) ||
+                  found_mark)
           << "station " << who[k] << " ended with code " << out[k].exit_code << ", signal "
           << out[k].signal << (out[k].lines.empty() ? "" : ": " + out[k].lines.back());
       for (const auto& line : out[k].lines) {
@@ -143,6 +149,8 @@ TEST(KillNine, AcknowledgedRecordsSurviveAndBuildRepairsTheRest) {
           acked[kc] = 0;
         } else if (std::sscanf(line.c_str(), "put %d %d", &kc, &v) == 2) {
           acked[kc] = v;
+        } else if (line == "share 46" && found_mark) {
+          std::cout << "  station " << who[k] << " found a key file to rebuild\n";
         } else if (line.starts_with("halt ")) {
           std::cout << "  station " << who[k] << ": " << line << "\n";
         } else {

@@ -37,6 +37,8 @@ class RulePagesTest : public ExerciseTest {
     screen::SetKeyWaitHook([this] { waits_.push_back(pc::Video::Get().StartAddress()); });
     SetScrollStepHook([this] {
       steps_.push_back(pc::Video::Get().StartAddress());
+      step_presents_.push_back(machine_.display.presents);
+      step_clock_.push_back(machine_.clock.now_ms);
       if (std::equal(page0_.begin(), page0_.end(), Page(0))) return;
       page0_changed_ = true;
     });
@@ -116,6 +118,9 @@ class RulePagesTest : public ExerciseTest {
   }
 
   std::vector<uint16_t> waits_, steps_;
+  // The presents and the clock at each step, before its pause.
+  std::vector<int> step_presents_;
+  std::vector<uint64_t> step_clock_;
   std::vector<uint8_t> page0_;
   bool page0_changed_ = false;
 };
@@ -155,8 +160,11 @@ TEST_F(RulePagesTest, ScrollInAndBackByTheStartAddress) {
   EXPECT_EQ(Fore(2, 2), 0);  // the cursor's highlight is still there
   EXPECT_EQ(Back(2, 2), 6);
   EXPECT_EQ(Beeps(), 0);
-  // Each step is a pause with the display presented.
-  EXPECT_GE(machine_.display.presents, static_cast<int>(steps_.size()));
+  // Each step is presented and lasts its pause before the next one.
+  for (std::size_t i = 1; i < steps_.size(); ++i) {
+    EXPECT_GT(step_presents_[i], step_presents_[i - 1]) << i;
+    EXPECT_GE(step_clock_[i] - step_clock_[i - 1], static_cast<uint64_t>(kScrollStepMs)) << i;
+  }
 }
 
 TEST_F(RulePagesTest, UpOnPageOneEndsTheViewer) {

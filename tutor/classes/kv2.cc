@@ -1,8 +1,104 @@
 #include "tutor/classes/kv2.h"
 
+#include "pc/cp866.h"
+#include "pc/keys.h"
+#include "tutor/classes/frames.h"
+#include "tutor/classes/kv3.h"
+#include "tutor/classes/list_paths.h"
+#include "tutor/classes/warn.h"
+#include "tutor/data/files.h"
+#include "tutor/data/program_state.h"
+#include "tutor/files/statements.h"
+
 namespace classes {
 
-// Not built yet: returns at once.
-void GSPR() {}
+using namespace pc::literals;
+
+namespace {
+
+constexpr uint8_t kWindowColour = screen::Attr(0, 7);
+constexpr uint8_t kFrameColour = screen::Attr(14, 7);
+constexpr uint8_t kBarColour = screen::Attr(15, 5);
+
+RecordList Groups() {
+  return {&data::GRU, &data::GRU.GRUK, data::GRU.KG, &data::State().CurGroup, GSPRF, "Adding to GRUP"};
+}
+
+struct GroupList {
+  GroupList();
+  lists::ListEngine engine;
+  screen::WindowDef window{"TGSPR", 14, 30};
+};
+
+GroupList& List();
+
+void OnKey(int key) {
+  lists::ListEngine& list = List().engine;
+  data::ProgramState& st = data::State();
+  if (key == pc::key::kIns) {
+    InsertPath(list, Groups(), true);
+    return;
+  }
+  if (key != pc::key::kDel) return;
+  list.CurrentRow();
+  if (files::ERRORCODE() != 0) return;
+  st.BrowseAction = data::ActionDelete;
+  // Only the pupil file refers to groups.
+  data::SOS.KG = data::GRU.KG;
+  // The first pupil of the group in S1 order, read as GET by the key would
+  // read it: GET by this duplicate key reports 35 for a stored value here.
+  files::SET(data::SOS.S1, data::SOS.S1);
+  files::NEXT(data::SOS);
+  if (files::ERRORCODE() == 0 && data::SOS.KG == data::GRU.KG) {
+    WARN();
+    return;
+  }
+  DeletePath(list, Groups());
+}
+
+lists::ListSettings Settings() {
+  lists::ListSettings s;
+  s.file = &data::GRU;
+  s.key = &data::GRU.GRUK;
+  s.key_fields = {data::GRU.KG};
+  s.row_text = [] { return data::GRU.GR.str(); };
+  s.text_width = 15;
+  s.page_size = 6;
+  s.scroll_rows = 6;
+  s.scroll_cols = 17;
+  s.pick_flag = &data::State().PickGroup;
+  s.take_result = [] { data::State().CurGroup = data::GRU.KG; };
+  s.prompt = {{22, 26, 28, lists::PickPromptFirst()}, {23, 26, 28, lists::PickPromptSecond()}};
+  s.enter_action = GSPRF;
+  s.insert_action = [] { InsertPath(List().engine, Groups(), false); };
+  s.other_key = OnKey;
+  return s;
+}
+
+GroupList::GroupList() : engine(Settings()) {
+  screen::WindowDef& w = window;
+  w.At(11, 25).Colour(kWindowColour);
+  ListFrame(w, 14, 30, 3, 4, 11, 2, 29, kFrameColour);
+  w.Text(2, 8, kWindowColour, "СПРАВОЧНИК ГРУПП"_cp);
+  w.Text(12, 3, kWindowColour, "INS-"_cp);
+  w.Text(12, 7, kWindowColour, "Добавить"_cp);
+  w.Text(12, 18, kWindowColour, "DEL-"_cp);
+  w.Text(12, 22, kWindowColour, "Удалить"_cp);
+  w.Text(13, 9, kWindowColour, "ENTER-"_cp);
+  w.Text(13, 15, kWindowColour, "Изменить"_cp);
+  engine.AddFields(w, 5, 8, kBarColour);
+}
+
+GroupList& List() {
+  static GroupList list;
+  return list;
+}
+
+}  // namespace
+
+void GSPR() {
+  screen::Procedure scope;
+  List().engine.Run();
+}
 
 }  // namespace classes

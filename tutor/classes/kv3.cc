@@ -1,8 +1,27 @@
 #include "tutor/classes/kv3.h"
 
+#include "pc/cp866.h"
+#include "tutor/classes/record_form.h"
+#include "tutor/data/files.h"
+
 namespace classes {
 
-// Not built yet: returns at once.
-void GSPRF() {}
+using namespace pc::literals;
+
+namespace {
+
+const FormLayout kLayout{"GSPRF", 41, 15, 20, "РАБОТА С ГРУППАМИ"_cp, 14, 7, "НАЗВАНИЕ ГРУППЫ"_cp, 15, 15, 15};
+
+RecordForm& Form() {
+  static RecordForm form(kLayout, FormSpec{&data::GRU,
+                                           reinterpret_cast<char*>(data::GRU.record() + data::GRU.GR.layout().offset),
+                                           {"Adding to GRUP", "Changing GRUP", "Deleting from GRUP"},
+                                           {}});
+  return form;
+}
+
+}  // namespace
+
+void GSPRF() { Form().Run(); }
 
 }  // namespace classes

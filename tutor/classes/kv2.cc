@@ -1,5 +1,7 @@
 #include "tutor/classes/kv2.h"
 
+#include <limits>
+
 #include "pc/cp866.h"
 #include "pc/keys.h"
 #include "tutor/classes/frames.h"
@@ -45,9 +47,10 @@ void OnKey(int key) {
   st.BrowseAction = data::ActionDelete;
   // Only the pupil file refers to groups.
   data::SOS.KG = data::GRU.KG;
-  // The first pupil of the group in S1 order, read as GET by the key would
-  // read it: GET by this duplicate key reports 35 for a stored value here.
-  files::SET(data::SOS.S1, data::SOS.S1);
+  // The group's first pupil, by (KG, KC): GET by the duplicate key S1 was
+  // seen to report 35 for a group that has pupils.
+  data::SOS.KC = std::numeric_limits<int32_t>::min();
+  files::SET(data::SOS.SOSKG, data::SOS.SOSKG);
   files::NEXT(data::SOS);
   if (files::ERRORCODE() == 0 && data::SOS.KG == data::GRU.KG) {
     WARN();

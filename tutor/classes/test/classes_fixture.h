@@ -48,12 +48,13 @@ class ClassesFixture : public lists::testing::ListFixture {
     files::ADD(gru2);
     ASSERT_EQ(files::ERRORCODE(), 0);
   }
+  // Before the run, through the procedure's own object.
   void AddPupil(int32_t kg, int32_t kc, const std::string& utf8) {
-    sos2.ClearRecord();
-    sos2.KG = kg;
-    sos2.KC = kc;
-    sos2.FIO = pc::ToCp866(utf8);
-    files::ADD(sos2);
+    data::SOS.ClearRecord();
+    data::SOS.KG = kg;
+    data::SOS.KC = kc;
+    data::SOS.FIO = pc::ToCp866(utf8);
+    files::ADD(data::SOS);
     ASSERT_EQ(files::ERRORCODE(), 0);
   }
   // Stored groups in number order: "number:name" with trailing blanks cut.

@@ -16,7 +16,6 @@ using Strings = std::vector<std::string>;
 using lists::testing::Padded;
 using lists::testing::Snapshot;
 
-constexpr int kBar = 0x5F;
 
 class GroupListTest : public testing::ClassesFixture {
  protected:

@@ -1,7 +1,5 @@
 #include "tutor/classes/kv2.h"
 
-#include <limits>
-
 #include "pc/cp866.h"
 #include "pc/keys.h"
 #include "tutor/classes/frames.h"
@@ -46,12 +44,9 @@ void OnKey(int key) {
   if (files::ERRORCODE() != 0) return;
   st.BrowseAction = data::ActionDelete;
   // Only the pupil file refers to groups.
-  data::SOS.KG = data::GRU.KG;
-  // The group's first pupil, by (KG, KC): GET by the duplicate key S1 was
-  // seen to report 35 for a group that has pupils.
-  data::SOS.KC = std::numeric_limits<int32_t>::min();
-  files::SET(data::SOS.SOSKG, data::SOS.SOSKG);
-  files::NEXT(data::SOS);
+  // By value: assigning one field object to another would rebind it.
+  data::SOS.KG = int32_t{data::GRU.KG};
+  files::GET(data::SOS, data::SOS.S1);
   if (files::ERRORCODE() == 0 && data::SOS.KG == data::GRU.KG) {
     WARN();
     return;

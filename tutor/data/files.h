@@ -30,17 +30,17 @@ files::FileDecl ReeDecl();
 // Topics, DAT\TEMA.DAT.
 struct TemFile : files::DataFile {
   TemFile() : DataFile(TemDecl()) {}
-  LongField KT{*this, "KT"};
-  StringField TNAZ{*this, "TNAZ"};
+  const LongField KT{*this, "KT"};
+  const StringField TNAZ{*this, "TNAZ"};
   Key TEMK{*this, "TEMK"};
 };
 
 // Sub-topics, DAT\PTEMA.DAT.
 struct PteFile : files::DataFile {
   PteFile() : DataFile(PteDecl()) {}
-  LongField KT{*this, "KT"};
-  LongField KP{*this, "KP"};
-  StringField PNAZ{*this, "PNAZ"};
+  const LongField KT{*this, "KT"};
+  const LongField KP{*this, "KP"};
+  const StringField PNAZ{*this, "PNAZ"};
   Key PTEK{*this, "PTEK"};
   Key PTEKA{*this, "PTEKA"};
   Key PTEK1{*this, "PTEK1"};
@@ -49,10 +49,10 @@ struct PteFile : files::DataFile {
 // Exercises, DAT\UPR.DAT.
 struct UprFile : files::DataFile {
   UprFile() : DataFile(UprDecl()) {}
-  LongField KP{*this, "KP"};
-  LongField KU{*this, "KU"};
-  StringField UNAZ{*this, "UNAZ"};
-  ByteField ZACH{*this, "ZACH"};
+  const LongField KP{*this, "KP"};
+  const LongField KU{*this, "KU"};
+  const StringField UNAZ{*this, "UNAZ"};
+  const ByteField ZACH{*this, "ZACH"};
   Key UPRK{*this, "UPRK"};
   Key UPRKA{*this, "UPRKA"};
   Key PTEK1{*this, "PTEK1"};
@@ -61,17 +61,17 @@ struct UprFile : files::DataFile {
 // Tasks, DAT\ZAD.DAT.
 struct ZadFile : files::DataFile {
   ZadFile() : DataFile(ZadDecl()) {}
-  LongField KU{*this, "KU"};
-  LongField KZ{*this, "KZ"};
-  ByteField VZ{*this, "VZ"};
-  StringField NZAD{*this, "NZAD"};
-  StringField PSCR{*this, "PSCR"};
-  StringField PCTR{*this, "PCTR"};
-  StringField PCDM{*this, "PCDM"};  // (1..10)
-  StringField CHV{*this, "CHV"};    // (1..10)
-  ByteField CF{*this, "CF"};        // (1..10)
-  ByteField CB{*this, "CB"};        // (1..10)
-  LongField KPR{*this, "KPR"};      // (1..6)
+  const LongField KU{*this, "KU"};
+  const LongField KZ{*this, "KZ"};
+  const ByteField VZ{*this, "VZ"};
+  const StringField NZAD{*this, "NZAD"};
+  const StringField PSCR{*this, "PSCR"};
+  const StringField PCTR{*this, "PCTR"};
+  const StringField PCDM{*this, "PCDM"};  // (1..10)
+  const StringField CHV{*this, "CHV"};    // (1..10)
+  const ByteField CF{*this, "CF"};        // (1..10)
+  const ByteField CB{*this, "CB"};        // (1..10)
+  const LongField KPR{*this, "KPR"};      // (1..6)
   Key ZADK{*this, "ZADK"};
   Key ZADKA{*this, "ZADKA"};
   Key PTEK1{*this, "PTEK1"};
@@ -80,35 +80,35 @@ struct ZadFile : files::DataFile {
 // Rule pages, DAT\PRAV.DAT. Here CF is the background and CB the letter.
 struct PraFile : files::DataFile {
   PraFile() : DataFile(PraDecl()) {}
-  LongField KPR{*this, "KPR"};
-  StringField PRAVILO{*this, "PRAVILO"};  // (1..20)
-  ByteField CF{*this, "CF"};              // (line 1..20, column 1..76)
-  ByteField CB{*this, "CB"};              // (line 1..20, column 1..76)
+  const LongField KPR{*this, "KPR"};
+  const StringField PRAVILO{*this, "PRAVILO"};  // (1..20)
+  const ByteField CF{*this, "CF"};              // (line 1..20, column 1..76)
+  const ByteField CB{*this, "CB"};              // (line 1..20, column 1..76)
   Key PRAK{*this, "PRAK"};
 };
 
 // Screen titles, DAT\ZAGOLOVK.DAT.
 struct ZagFile : files::DataFile {
   ZagFile() : DataFile(ZagDecl()) {}
-  LongField KM{*this, "KM"};
-  StringField ZAGOL{*this, "ZAGOL"};  // (1..20)
+  const LongField KM{*this, "KM"};
+  const StringField ZAGOL{*this, "ZAGOL"};  // (1..20)
   Key ZAGGK{*this, "ZAGGK"};
 };
 
 // Class groups, DAT\GRUP.DAT.
 struct GruFile : files::DataFile {
   GruFile() : DataFile(GruDecl()) {}
-  LongField KG{*this, "KG"};
-  StringField GR{*this, "GR"};
+  const LongField KG{*this, "KG"};
+  const StringField GR{*this, "GR"};
   Key GRUK{*this, "GRUK"};
 };
 
 // Pupils, DAT\SOST.DAT.
 struct SosFile : files::DataFile {
   SosFile() : DataFile(SosDecl()) {}
-  LongField KG{*this, "KG"};
-  LongField KC{*this, "KC"};
-  StringField FIO{*this, "FIO"};
+  const LongField KG{*this, "KG"};
+  const LongField KC{*this, "KC"};
+  const StringField FIO{*this, "FIO"};
   Key SOSKG{*this, "SOSKG"};
   Key S1{*this, "S1"};
   Key SOSKC{*this, "SOSKC"};
@@ -118,12 +118,12 @@ struct SosFile : files::DataFile {
 // Task results of credit tests, DAT\REZR.DAT.
 struct RezFile : files::DataFile {
   RezFile() : DataFile(RezDecl()) {}
-  LongField KC{*this, "KC"};
-  LongField DATA{*this, "DATA"};
-  LongField KU{*this, "KU"};
-  LongField KZ{*this, "KZ"};
-  ByteField REZ{*this, "REZ"};    // (1..10)
-  StringField PR1{*this, "PR1"};  // (1..10)
+  const LongField KC{*this, "KC"};
+  const LongField DATA{*this, "DATA"};
+  const LongField KU{*this, "KU"};
+  const LongField KZ{*this, "KZ"};
+  const ByteField REZ{*this, "REZ"};    // (1..10)
+  const StringField PR1{*this, "PR1"};  // (1..10)
   Key UZK{*this, "UZK"};
   Key UZK1{*this, "UZK1"};
   Key UKK{*this, "UKK"};
@@ -133,9 +133,9 @@ struct RezFile : files::DataFile {
 // Exercise summary of one review, DAT\REZ1.DAT.
 struct ReeFile : files::DataFile {
   ReeFile() : DataFile(ReeDecl()) {}
-  LongField KU{*this, "KU"};
-  ByteField REZZ{*this, "REZZ"};
-  LongField DATA{*this, "DATA"};
+  const LongField KU{*this, "KU"};
+  const ByteField REZZ{*this, "REZZ"};
+  const LongField DATA{*this, "DATA"};
   Key KUK{*this, "KUK"};
 };
 

@@ -52,7 +52,7 @@ class LongField : public FieldRef {
     set(v);
     return *this;
   }
-  LongField operator()(int i, int j = 1) const { return LongField(*this, ElementOffset(i, j)); }
+  const LongField operator()(int i, int j = 1) const { return LongField(*this, ElementOffset(i, j)); }
 
  private:
   LongField(const FieldRef& base, uint32_t off) : FieldRef(base, off) {}
@@ -68,7 +68,7 @@ class ByteField : public FieldRef {
     set(v);
     return *this;
   }
-  ByteField operator()(int i, int j = 1) const { return ByteField(*this, ElementOffset(i, j)); }
+  const ByteField operator()(int i, int j = 1) const { return ByteField(*this, ElementOffset(i, j)); }
 
  private:
   ByteField(const FieldRef& base, uint32_t off) : FieldRef(base, off) {}
@@ -83,7 +83,7 @@ class StringField : public FieldRef {
   std::string str() const { return std::string(view()); }
   void set(std::string_view v) const {
     std::size_t n = std::min<std::size_t>(v.size(), size());
-    std::memcpy(data(), v.data(), n);
+    std::memmove(data(), v.data(), n);
     std::memset(data() + n, ' ', size() - n);
   }
   operator std::string_view() const { return view(); }
@@ -91,7 +91,7 @@ class StringField : public FieldRef {
     set(v);
     return *this;
   }
-  StringField operator()(int i, int j = 1) const { return StringField(*this, ElementOffset(i, j)); }
+  const StringField operator()(int i, int j = 1) const { return StringField(*this, ElementOffset(i, j)); }
 
  private:
   StringField(const FieldRef& base, uint32_t off) : FieldRef(base, off) {}

@@ -162,5 +162,23 @@ TEST_F(TenFilesOnDisk, FieldsAndArraysThroughTheBuffers) {
   files::CLOSE(ZAD);
 }
 
+TEST(TenFiles, AssigningOneFileFieldToAnotherCopiesTheValue) {
+  // The record fields cannot be rebound: a = b copies b's value into a's
+  // own buffer, and a goes on naming its own file's field.
+  REZ.ClearRecord();
+  UPR.ClearRecord();
+  REZ.KU = 4711;
+  UPR.KU = REZ.KU;
+  EXPECT_EQ(UPR.KU.get(), 4711);
+  REZ.KU = 5;
+  EXPECT_EQ(UPR.KU.get(), 4711);
+  REZ.PR1(2) = "ANSWER";
+  ZAD.PCDM(3) = REZ.PR1(2);
+  EXPECT_EQ(ZAD.PCDM(3).str().substr(0, 7), "ANSWER ");
+  UPR.ClearRecord();
+  EXPECT_EQ(UPR.KU.get(), 0);
+  EXPECT_EQ(REZ.KU.get(), 5);
+}
+
 }  // namespace
 }  // namespace data

@@ -12,6 +12,7 @@
 #include "pc/keys.h"
 #include "pc/video.h"
 #include "tutor/data/files.h"
+#include "tutor/shell/ten_files.h"
 #include "tutor/data/program_state.h"
 #include "tutor/screen/screen.h"
 #include "tutor/shell/kv1.h"
@@ -54,7 +55,7 @@ struct Snapshot {
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The pickers that the menu items reach read the catalogue: empty
+    // The pickers that the menu items reach read the data files: empty
     // files in a temporary DAT, so that every pick is cancelled at once.
     char tmpl[] = "/tmp/kv-menu-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -62,9 +63,7 @@ class MenuTest : public ::testing::Test {
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     std::filesystem::create_directory("DAT");
-    for (files::DataFile* f : {static_cast<files::DataFile*>(&data::TEM), static_cast<files::DataFile*>(&data::PTE),
-                               static_cast<files::DataFile*>(&data::UPR)})
-      files::CREATE(*f);
+    for (files::DataFile* f : OpeningOrder()) files::CREATE(*f);
     screen::ResetState();
     data::ResetProgramState();
     h.keyboard.on_idle = [this] {
@@ -99,9 +98,7 @@ class MenuTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (files::DataFile* f : {static_cast<files::DataFile*>(&data::TEM), static_cast<files::DataFile*>(&data::PTE),
-                               static_cast<files::DataFile*>(&data::UPR)})
-      files::CLOSE(*f);
+    for (files::DataFile* f : OpeningOrder()) files::CLOSE(*f);
     std::filesystem::current_path(old_cwd_);
     std::filesystem::remove_all(dir_);
   }
@@ -213,7 +210,7 @@ TEST_F(MenuTest, ItemsClearThePicksAndSetTheTestMode) {
       {{kDown, kEnter}, 0, 1, true},                            // ЗАЧЕТ
       {{kDown, kEnter, kEnter}, 0, 0, true},                    // ЗАЧЕТ, then УПРАЖНЕНИЯ again
       {{kDown, kDown, kDown, kEnter}, 1, 1, false},             // РЕЗУЛЬТАТЫ ЗАЧЕТА
-      {{kDown, kDown, kDown, kDown, kDown, kDown, kEnter}, 1, 1, false},  // СЛУЖЕБНЫЕ ФУНКЦИИ
+      {{kDown, kDown, kDown, kDown, kDown, kDown, kEnter, kEsc}, 1, 1, false},  // СЛУЖЕБНЫЕ ФУНКЦИИ, left
   };
   for (const Case& c : cases) {
     data::ResetProgramState();
@@ -224,10 +221,10 @@ TEST_F(MenuTest, ItemsClearThePicksAndSetTheTestMode) {
     EXPECT_FALSE(Run(c.keys));
     EXPECT_EQ(st.TestMode, c.mode_after);
     if (c.runs_test1) {
-      // The exercise's picks set their own flags (and, on the empty
-      // catalogue, cancel); no pick of a group happens there, so the group
-      // flag shows that the menu cleared the flags before the item.
-      EXPECT_EQ(st.PickGroup, 0);
+      // The exercise's pupil pick sets its own flags and, on the empty group
+      // file, is cancelled before any catalogue list runs: the catalogue's
+      // flags show that the menu cleared the flags before the item.
+      EXPECT_EQ(st.PickTopic + st.PickSubtopic + st.PickExercise, 0);
       EXPECT_EQ(st.PickPupil, 1);
     } else {
       EXPECT_EQ(st.PickTopic + st.PickSubtopic + st.PickExercise + st.PickGroup + st.PickPupil +

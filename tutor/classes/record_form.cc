@@ -126,9 +126,7 @@ void RecordForm::Run() {
   for (;;) {
     SetMessage(screen::Center(Message(), kMessageWidth));
     ShowFormMessage();
-    screen::ALERT();
-    screen::ALERT(kCtrlEnter);
-    screen::ALERT(kCtrlEsc);
+    screen::ArmExitKeys();
     screen::ACCEPT();
     const int key = screen::KEYCODE();
     const int field = screen::FIELD();
@@ -143,9 +141,7 @@ void RecordForm::Run() {
       if (field == kConfirmField) {
         screen::SELECT(kWriteField);
       } else {
-        screen::UPDATE();
-        screen::SELECT(screen::kCurrentField);
-        screen::SELECT();
+        screen::CompleteAllFields();
       }
       continue;
     }

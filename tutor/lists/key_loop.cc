@@ -58,9 +58,7 @@ void ListEngine::Run() {
   for (;;) {
     st.BrowseAction = SavedAction;
     if (s_.show_header) s_.show_header();
-    screen::ALERT();
-    screen::ALERT(kCtrlEsc);
-    screen::ALERT(kCtrlEnter);
+    screen::ArmExitKeys();
     // Under this colour the bar is white on magenta.
     screen::SETCOLOR(13, 15);
     screen::ACCEPT();
@@ -69,9 +67,7 @@ void ListEngine::Run() {
     const int field = screen::FIELD();
     if (key == kCtrlEsc) break;  // PickCancelled stays as it is
     if (key == kCtrlEnter && field != list_field_) {
-      screen::UPDATE();
-      screen::SELECT(screen::kCurrentField);
-      screen::SELECT();
+      screen::CompleteAllFields();
       continue;
     }
     if (field == 1) {

@@ -19,16 +19,12 @@ void SERV() {
   // Cleared once, when the window opens: the highlight starts on " НЕТ ".
   w.choice.fill(' ');
   for (;;) {
-    screen::ALERT();
-    screen::ALERT(kCtrlEsc);
-    screen::ALERT(kCtrlEnter);
+    screen::ArmExitKeys();
     screen::ACCEPT();
     const int key = screen::KEYCODE();
     if (key == kCtrlEsc) return;
     if (key == kCtrlEnter) {
-      screen::UPDATE();
-      screen::SELECT(screen::kCurrentField);
-      screen::SELECT();
+      screen::CompleteAllFields();
       continue;
     }
     switch (screen::FIELD()) {

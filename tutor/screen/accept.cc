@@ -128,6 +128,12 @@ const FieldItem& FieldOf(int field, const char* what) {
 
 }  // namespace
 
+void CompleteAllFields() {
+  UPDATE();
+  SELECT(kCurrentField);
+  SELECT();
+}
+
 void UPDATE() {
   if (OpenWindow* w = Top())
     if (!w->def->fields.empty()) UPDATE(1, static_cast<int>(w->def->fields.size()));

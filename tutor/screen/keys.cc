@@ -62,6 +62,12 @@ int KEYCODE() { return S().keycode; }
 
 void ALERT() { S().alert_count = 0; }
 
+void ArmExitKeys() {
+  ALERT();
+  ALERT(pc::key::kCtrlEsc);
+  ALERT(pc::key::kCtrlEnter);
+}
+
 void ALERT(int key) { ALERT(key, key); }
 
 void ALERT(int low, int high) {

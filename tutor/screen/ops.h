@@ -69,6 +69,13 @@ int KEYCODE();
 void ALERT();
 void ALERT(int key);
 void ALERT(int low, int high);
+// Before every ACCEPT of a list, menu or form: the alert-key table emptied,
+// then Ctrl+Esc and Ctrl+Enter armed.
+void ArmExitKeys();
+// Ctrl+Enter outside a list field: UPDATE all fields, SELECT the current
+// field, then SELECT without a field, so that the following ACCEPTs complete
+// field after field.
+void CompleteAllFields();
 void BEEP();
 void BEEP(int hz, int hundredths = 16);
 // The beep for a refused key (150 Hz, 16 hundredths) unless switched off.

@@ -19,16 +19,12 @@ void EXIIT() {
   w.choice.fill(' ');
   st.KeepRunning = 1;
   for (;;) {
-    screen::ALERT();
-    screen::ALERT(kCtrlEsc);
-    screen::ALERT(kCtrlEnter);
+    screen::ArmExitKeys();
     screen::ACCEPT();
     const int key = screen::KEYCODE();
     if (key == kCtrlEsc) return;
     if (key == kCtrlEnter) {
-      screen::UPDATE();
-      screen::SELECT(screen::kCurrentField);
-      screen::SELECT();
+      screen::CompleteAllFields();
       continue;
     }
     switch (screen::FIELD()) {

@@ -56,9 +56,7 @@ void KVM() {
   for (;;) {
     w.choice.fill(' ');
     w.title = screen::Center(ZagLine(9), 40);
-    screen::ALERT();
-    screen::ALERT(kCtrlEsc);
-    screen::ALERT(kCtrlEnter);
+    screen::ArmExitKeys();
     screen::ACCEPT();
     const int key = screen::KEYCODE();
     if (key == kCtrlEsc) {
@@ -67,9 +65,7 @@ void KVM() {
       continue;
     }
     if (key == kCtrlEnter) {
-      screen::UPDATE();
-      screen::SELECT(screen::kCurrentField);
-      screen::SELECT();
+      screen::CompleteAllFields();
       continue;
     }
     switch (screen::FIELD()) {

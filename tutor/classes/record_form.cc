@@ -64,7 +64,8 @@ void GetHeld(files::DataFile& f, uint32_t n) {
 
 }  // namespace
 
-RecordForm::RecordForm(const FormLayout& l, FormSpec spec) : spec_(std::move(spec)), window_(l.name, 8, l.cols) {
+RecordForm::RecordForm(const FormLayout& l, FormSpec spec)
+    : spec_(std::move(spec)), entry_width_(l.entry_width), window_(l.name, 8, l.cols) {
   const uint8_t frame = screen::Attr(15, 3);
   const uint8_t plain = screen::Attr(0, 3);
   screen::WindowDef& w = window_;
@@ -100,6 +101,11 @@ void RecordForm::ShowFormMessage() {
   // line keeps what it shows.
   if (screen::FIELD() > 1 && screen::KEYCODE() == 0 && screen::NEXTFIELD() > screen::FIELD()) return;
   message_ = Message();
+}
+
+bool RecordForm::NameBlank() const {
+  const std::string_view name(spec_.entry, static_cast<std::size_t>(entry_width_));
+  return name.find_first_not_of(' ') == std::string_view::npos;
 }
 
 void RecordForm::Run() {
@@ -149,6 +155,13 @@ void RecordForm::Run() {
       if (key == kEsc) return;
       // A deletion offers only the confirm field.
       if (st.BrowseAction == data::ActionDelete) screen::SELECT(kConfirmField);
+    } else if (field == kNameField) {
+      // A blank name is refused: on a list its line could not be told from
+      // an empty one. A deletion never asks for the name.
+      if (st.BrowseAction != data::ActionDelete && NameBlank()) {
+        screen::BEEP();
+        screen::SELECT(kNameField);
+      }
     } else if (field == kConfirmField) {
       if (key == kEnter) screen::SELECT(kWriteField);
       else screen::BEEP();

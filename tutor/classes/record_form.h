@@ -44,10 +44,13 @@ class RecordForm {
 
  private:
   void ShowFormMessage();
+  // True when the name in the buffer is all blanks.
+  bool NameBlank() const;
   // True when the form returns.
   bool WriteStep(int& form_action, uint32_t form_record);
 
   FormSpec spec_;
+  int entry_width_;
   // CopyTable: whole records; row 1 is the ReferenceCopy.
   lists::MemoryTable<std::vector<uint8_t>> copies_;
   screen::WindowDef window_;

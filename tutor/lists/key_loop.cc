@@ -30,6 +30,10 @@ void ListEngine::AddFields(screen::WindowDef& w, int first_row, int bar_col, uin
   w.StopField();
   screen::Group lines = w.Repeat(s_.page_size, 1, 1, 0, screen::IndexVar(&BarRow));
   list_field_ = w.ListField(first_row, bar_col, s_.scroll_cols, lines, bar_colour);
+  // A record with a blank text must be reachable, to be renamed or deleted;
+  // and a page of such rows must wait for a key like any other: the list
+  // field completes without one only on an empty page.
+  w.ListEntries(list_field_, [this] { return PageTable.RECORDS(); });
   row_display_ = w.Display(first_row, bar_col + 1, s_.text_width, screen::kAsUnder, lines);
 }
 

@@ -76,8 +76,10 @@ class ListEngine {
   // Adds, in this order, the two stop fields (1 and 2), the repeat group of
   // page_size lines from window row first_row, the list field with its bar at
   // bar_col (scroll_cols wide, Esc to the field before) and the row-text
-  // display field one column right of the bar. The engine keeps the
-  // window's address: it must stay in place (not be moved) while in use.
+  // display field one column right of the bar. Every line that holds a row
+  // can carry the bar, blank or not; the lines below the last row cannot.
+  // The engine keeps the window's address: it must stay in place (not be
+  // moved) while in use.
   void AddFields(screen::WindowDef& w, int first_row, int bar_col, uint8_t bar_colour);
 
   // The whole list: opens the window, runs the key loop, returns when the

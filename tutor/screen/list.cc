@@ -15,8 +15,11 @@ bool EditList(OpenWindow& w, int n, bool* alerted) {
   const uint8_t bar = current >= 0 ? ExchangedBar(current) : f.editing;
   auto row_of = [&](int k) { return ScreenRow(w, f.row) + g.RowOffset(k); };
   auto col_of = [&](int k) { return ScreenCol(w, f.col) + g.ColOffset(k); };
-  // An element whose whole bar area is blank is empty: the bar never rests there.
+  // An empty element never carries the bar: one beyond the entries, or,
+  // where the list does not count its entries, one whose bar area is blank.
+  const int entries = f.entries ? f.entries() : -1;
   auto empty = [&](int k) {
+    if (entries >= 0) return k > entries;
     for (int c = 0; c < f.width; ++c)
       if (CharAt(row_of(k), col_of(k) + c) != ' ') return false;
     return true;

@@ -137,6 +137,14 @@ int WindowDef::ListField(int row, int col, int width, Group g, uint8_t selected,
   return Fields();
 }
 
+WindowDef& WindowDef::ListEntries(int list_field, std::function<int()> entries) {
+  if (list_field < 1 || list_field > Fields() ||
+      data_->fields[static_cast<std::size_t>(list_field - 1)].kind != FieldKind::kList)
+    throw FatalError("ListEntries names no list field");
+  data_->fields[static_cast<std::size_t>(list_field - 1)].entries = std::move(entries);
+  return *this;
+}
+
 int WindowDef::ConfirmField(int row, int col, std::string_view prompt, uint8_t colour) {
   FieldItem f;
   f.kind = FieldKind::kConfirm;

@@ -19,6 +19,7 @@
 //   }
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,6 +94,10 @@ class WindowDef {
   // The bar (one row per element) over a repeat group with an index variable;
   // esc_to as a relative number (kFieldBefore: the field before the list).
   int ListField(int row, int col, int width, Group g, uint8_t selected, int esc_to = kFieldBefore);
+  // The list field's elements 1..entries() hold entries: each of them can
+  // carry the bar, blank or not, and those beyond are empty. Without this an
+  // element is empty when its whole bar area is blank.
+  WindowDef& ListEntries(int list_field, std::function<int()> entries);
   int ConfirmField(int row, int col, std::string_view prompt, uint8_t colour);
 
   int Fields() const;

@@ -1,6 +1,7 @@
 // What a WindowDef holds (internal to the screen layer).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct FieldItem {
   std::vector<MenuItemDef> items;
   int group = -1;
   std::string prompt;
+  // List: the number of elements, from the first, that hold entries; empty
+  // when the bar area's blanks decide (see WindowDef::ListEntries).
+  std::function<int()> entries;
 };
 
 struct WindowData {

@@ -48,6 +48,21 @@ class ClassesFixture : public lists::testing::ListFixture {
     files::ADD(gru2);
     ASSERT_EQ(files::ERRORCODE(), 0);
   }
+  void RenameGroup(int32_t kg, const std::string& utf8) {
+    gru2.KG = kg;
+    files::GET(gru2, gru2.GRUK);
+    ASSERT_EQ(files::ERRORCODE(), 0);
+    gru2.GR = pc::ToCp866(utf8);
+    files::PUT(gru2);
+    ASSERT_EQ(files::ERRORCODE(), 0);
+  }
+  void RemoveGroup(int32_t kg) {
+    gru2.KG = kg;
+    files::GET(gru2, gru2.GRUK);
+    ASSERT_EQ(files::ERRORCODE(), 0);
+    files::DELETE(gru2);
+    ASSERT_EQ(files::ERRORCODE(), 0);
+  }
   // Before the run, through the procedure's own object.
   void AddPupil(int32_t kg, int32_t kc, const std::string& utf8) {
     data::SOS.ClearRecord();

@@ -24,21 +24,6 @@ class GroupListTest : public testing::ClassesFixture {
   std::string Message() const { return At(16, 26, 30); }
   std::string Line(int k) const { return At(14 + k, 33, 15); }
   int BarLine() const { return Last().LineWith(kBar, 15, 32); }
-  void Rename(int32_t kg, const std::string& utf8) {
-    gru2.KG = kg;
-    files::GET(gru2, gru2.GRUK);
-    ASSERT_EQ(files::ERRORCODE(), 0);
-    gru2.GR = pc::ToCp866(utf8);
-    files::PUT(gru2);
-    ASSERT_EQ(files::ERRORCODE(), 0);
-  }
-  void Remove(int32_t kg) {
-    gru2.KG = kg;
-    files::GET(gru2, gru2.GRUK);
-    ASSERT_EQ(files::ERRORCODE(), 0);
-    files::DELETE(gru2);
-    ASSERT_EQ(files::ERRORCODE(), 0);
-  }
 };
 
 TEST_F(GroupListTest, EmptyFileOpensTheFormForGroupOneAndEscRemovesIt) {
@@ -196,7 +181,7 @@ TEST_F(GroupListTest, ARenameMeanwhileIsShownAndConfirmingAgainWrites) {
   AddGroup(1, "Первая");
   Then([&] {
     EXPECT_EQ(Message(), "     ЗАПИСЬ БУДЕТ ИЗМЕНЕНА");
-    Rename(1, "Другая");
+    RenameGroup(1, "Другая");
     h.keyboard.Type("Новое имя");
     h.keyboard.Push(kEnter);
   });
@@ -222,7 +207,7 @@ TEST_F(GroupListTest, AChangeOfAGroupDeletedMeanwhileAddsItAgain) {
   AddGroup(1, "Первая");
   AddGroup(2, "Вторая");
   Then([&] {
-    Remove(1);
+    RemoveGroup(1);
     h.keyboard.Type("Новое имя");
     h.keyboard.Push(kEnter);
   });
@@ -237,7 +222,7 @@ TEST_F(GroupListTest, ADeletionOfAGroupDeletedMeanwhileClosesWithoutError) {
   AddGroup(1, "Первая");
   AddGroup(2, "Вторая");
   Then([&] {
-    Remove(1);
+    RemoveGroup(1);
     h.keyboard.Push(kEnter);
   });
   Finally([&] {

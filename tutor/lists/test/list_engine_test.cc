@@ -243,14 +243,34 @@ TEST_F(ListEngineTest, EnterOnARowDeletedMeanwhileRebuildsThePage) {
   EXPECT_EQ(list.result, 3);
 }
 
-TEST_F(ListEngineTest, ABlankRowCannotCarryTheBar) {
+// A record whose text is blank is a row like any other: it can be chosen,
+// and a page of nothing but such rows waits for keys.
+TEST_F(ListEngineTest, ABlankRowCarriesTheBar) {
   AddTopic(1, "Первая");
   AddTopic(2, "");
   AddTopic(3, "Третья");
   EXPECT_FALSE(Run([&] { list.Run(); }, {kDown}));
-  EXPECT_EQ(Last().LineWith(kBar), 3);
+  EXPECT_EQ(Last().LineWith(kBar), 2);
   EXPECT_TRUE(Run([&] { list.Run(); }, {kDown, kEnter}));
-  EXPECT_EQ(list.result, 3);
+  EXPECT_EQ(list.result, 2);
+}
+
+TEST_F(ListEngineTest, APageOfBlankRowsWaitsForEveryKey) {
+  for (int k = 1; k <= 7; ++k) AddTopic(k, "");
+  Then([&] { h.keyboard.Push({kDown, kDown}); });
+  Then([&] { h.keyboard.Push({kPgDn, kCtrlPgUp, kEnd}); });
+  EXPECT_FALSE(Run([&] { list.Run(); }));
+  ASSERT_EQ(waits.size(), 3u);
+  EXPECT_EQ(waits[0].LineWith(kBar), 1);
+  EXPECT_EQ(waits[1].LineWith(kBar), 3);
+  EXPECT_EQ(Last().LineWith(kBar), 6);
+  EXPECT_EQ(h.keyboard.reads, 5);
+  EXPECT_TRUE(Run([&] { list.Run(); }, {kDown, kEnter}));
+  EXPECT_EQ(list.result, 2);
+  // In maintenance mode the key reaches the list's action once.
+  list.pick = 0;
+  EXPECT_TRUE(Run([&] { list.Run(); }, {kEnter, kIns, kEsc}));
+  EXPECT_EQ(list.actions, (std::vector<std::string>{"enter 2 1", "key 271"}));
 }
 
 TEST_F(ListEngineTest, MaintenanceModeHandsTheRowToTheListsActions) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -60,12 +62,25 @@ inline std::string Padded(std::string utf8, int n) {
   return utf8 + std::string(static_cast<std::size_t>(n > glyphs ? n - glyphs : 0), ' ');
 }
 
+// A loop that goes round without reading a key never reaches the script's
+// end: after this long the test process is ended with a message instead of
+// hanging. Every scenario here takes milliseconds.
+constexpr unsigned kHangSeconds = 30;
+
+inline void HangReport(int) {
+  static const char kText[] = "\nthe test hung: a loop went round without reading a key\n";
+  (void)!write(2, kText, sizeof kText - 1);
+  _exit(3);
+}
+
 class ListFixture : public ::testing::Test {
  protected:
   static constexpr int kBar = 0x5F;     // white on magenta
   static constexpr int kWindow = 0x70;  // black on light grey
 
   void SetUp() override {
+    signal(SIGALRM, HangReport);
+    alarm(kHangSeconds);
     char tmpl[] = "/tmp/kv-lists-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -94,6 +109,7 @@ class ListFixture : public ::testing::Test {
     };
   }
   void TearDown() override {
+    alarm(0);
     for (files::DataFile* f : Files()) files::CLOSE(*f);
     std::filesystem::current_path(old_cwd_);
     std::filesystem::remove_all(dir_);

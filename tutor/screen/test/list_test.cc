@@ -112,7 +112,89 @@ TEST_P(ListWithoutPick, LeavesChoiceZero) {
 INSTANTIATE_TEST_SUITE_P(Table, ListWithoutPick, ::testing::ValuesIn(kNoPickCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A list that counts its entries: every entry carries the bar, blank or
+// not, and the elements beyond the entries are empty whatever they show.
+struct EntriesCase {
+  const char* name;
+  std::vector<const char*> rows;
+  int entries, bar_row;
+  std::vector<int> keys;
+  int keycode, bar_after;
+};
+void PrintTo(const EntriesCase& c, std::ostream* os) { *os << c.name; }
+
+class ListEntries : public ScreenTest, public ::testing::WithParamInterface<EntriesCase> {};
+
+const EntriesCase kEntriesCases[] = {
+    {"BlankEntryCarriesTheBar", {kA, "", kC}, 3, 1, {key::kDown, key::kEnter}, 257, 2},
+    {"AllEntriesBlankWaitForAKey", {"", ""}, 2, 1, {key::kEnter}, 257, 1},
+    {"DownOverBlankEntries", {"", "", ""}, 3, 1, {key::kDown, key::kDown, key::kEnter}, 257, 3},
+    {"DownFromTheLastBlankEntryCompletesOnTheLastElement", {"", ""}, 2, 2, {key::kDown}, 269, 6},
+    {"UpFromABlankFirstEntry", {"", kB}, 2, 2, {key::kUp, key::kUp}, 262, 1},
+    {"HomeToABlankFirstEntry", {"", kB}, 2, 2, {key::kHome, key::kDel}, 272, 1},
+    {"EndStopsAtTheLastEntry", {kA, kB, kC}, 2, 1, {key::kEnd, key::kEnter}, 257, 2},
+    {"IndexBeyondTheEntriesGoesToTheFirst", {kA, kB}, 2, 4, {key::kEnter}, 257, 1},
+    {"IndexOnTheLastBlankEntryStays", {kA, ""}, 2, 2, {key::kEnter}, 257, 2},
+};
+
+TEST_P(ListEntries, EndsWhereTheKeyLeadsIt) {
+  const EntriesCase& c = GetParam();
+  ListWindow lw;
+  const int entries = c.entries;
+  lw.def.ListEntries(lw.list, [entries] { return entries; });
+  Procedure scope;
+  OPEN(lw.def);
+  lw.Rows(c.rows);
+  lw.bar_row = static_cast<uint8_t>(c.bar_row);
+  SELECT(lw.list);
+  for (int k : c.keys) h.keyboard.Push(k);
+  ACCEPT();
+  EXPECT_EQ(FIELD(), lw.list);
+  EXPECT_EQ(KEYCODE(), c.keycode);
+  EXPECT_EQ(lw.bar_row, c.bar_after);
+  EXPECT_EQ(h.keyboard.reads, static_cast<int>(c.keys.size()));
+  EXPECT_TRUE(h.keyboard.keys.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ListEntries, ::testing::ValuesIn(kEntriesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class ListField : public ScreenTest {};
+
+TEST_F(ListField, BarOnABlankEntryIsDrawnOverTheBlankLine) {
+  ListWindow lw;
+  lw.def.ListEntries(lw.list, [] { return 1; });
+  Procedure scope;
+  OPEN(lw.def);
+  int seen = -1;
+  SetKeyWaitHook([&] { seen = h.AttrAt(15, 40); });
+  SELECT(lw.list);
+  Keys({key::kEnter});
+  ACCEPT();
+  EXPECT_EQ(seen, Attr(15, 5));
+  EXPECT_EQ(CHOICE(), 1);
+}
+
+TEST_F(ListField, NoEntriesCompleteWithoutAKeyWhateverTheLinesShow) {
+  ListWindow lw;
+  lw.def.ListEntries(lw.list, [] { return 0; });
+  Procedure scope;
+  OPEN(lw.def);
+  lw.Rows({kA, kB});
+  lw.bar_row = 2;
+  SELECT(lw.list);
+  ACCEPT();
+  EXPECT_EQ(FIELD(), lw.list);
+  EXPECT_EQ(CHOICE(), 0);
+  EXPECT_EQ(lw.bar_row, 2);
+  EXPECT_EQ(h.keyboard.reads, 0);
+}
+
+TEST_F(ListField, EntriesNameOnlyAListField) {
+  ListWindow lw;
+  EXPECT_THROW(lw.def.ListEntries(1, [] { return 1; }), FatalError);
+  EXPECT_THROW(lw.def.ListEntries(lw.list + 1, [] { return 1; }), FatalError);
+}
 
 TEST_F(ListField, AllBlankCompletesWithoutAKey) {
   ListWindow lw;

@@ -101,11 +101,17 @@ void ListEngine::PageBack() {
   ShowPage();
 }
 
+// When the row's record is gone (deleted, or moved in key order, by another
+// workstation), positioning at its entry lands on its neighbour, which the
+// read takes: that record is the next row, so the position is put back for
+// the next read to take it again.
+
 void ListEngine::AfterLastRow() {
   PageTable.GET(PageTable.RECORDS());
   KeyFromRow();
   files::SET(*s_.key, *s_.key, PageTable.row.RowPointer);
   files::NEXT(*s_.file);
+  if (ERRORCODE() == 0 && files::POINTER(*s_.file) != PageTable.row.RowPointer) files::SKIP(*s_.file, -1);
 }
 
 void ListEngine::BeforeFirstRow() {
@@ -113,6 +119,7 @@ void ListEngine::BeforeFirstRow() {
   KeyFromRow();
   files::SET(*s_.key, *s_.key, PageTable.row.RowPointer);
   files::PREVIOUS(*s_.file);
+  if (ERRORCODE() == 0 && files::POINTER(*s_.file) != PageTable.row.RowPointer) files::SKIP(*s_.file, 1);
 }
 
 void ListEngine::ReadNext() {

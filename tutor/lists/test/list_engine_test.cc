@@ -300,6 +300,69 @@ TEST_F(ListEngineTest, BrowseActionIsPutBackAtEveryPass) {
   EXPECT_EQ(data::State().BrowseAction, 3);
 }
 
+// Another workstation deletes the record of the row at the page's edge: the
+// read at the edge takes the record after it (before it, going up) as the
+// next row, so only the deleted record is missing from the pages read.
+struct EdgeCase {
+  const char* name;
+  std::vector<int> to_edge;  // keys before the deletion
+  int32_t deleted;
+  std::vector<int> keys;     // after it
+  std::vector<int> lines;    // the topics shown then
+  int bar;
+};
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+class ListEdgeDeleted : public ListEngineTest, public ::testing::WithParamInterface<EdgeCase> {
+ protected:
+  void SetUp() override {
+    ListEngineTest::SetUp();
+    files::CLOSE(data::TEM);
+    files::SHARE(data::TEM);
+    files::SHARE(other);
+    ASSERT_EQ(files::ERRORCODE(), 0);
+  }
+  void TearDown() override {
+    files::CLOSE(other);
+    ListEngineTest::TearDown();
+  }
+  void Remove(int32_t kt) {
+    other.KT = kt;
+    files::GET(other, other.TEMK);
+    ASSERT_EQ(files::ERRORCODE(), 0);
+    files::DELETE(other);
+    ASSERT_EQ(files::ERRORCODE(), 0);
+  }
+  data::TemFile other;  // the other workstation
+};
+
+TEST_P(ListEdgeDeleted, TheNextRecordIsTheNextRow) {
+  const EdgeCase& c = GetParam();
+  Topics(8);
+  Then([&] {
+    Remove(c.deleted);
+    for (int k : c.keys) h.keyboard.Push(k);
+  });
+  EXPECT_FALSE(Run([&] { list.Run(); }, c.to_edge));
+  ASSERT_EQ(waits.size(), 2u);
+  EXPECT_EQ(Lines(), Named(c.lines));
+  EXPECT_EQ(Last().LineWith(kBar), c.bar);
+}
+
+const EdgeCase kEdgeCases[] = {
+    {"Down", {kDown, kDown, kDown, kDown, kDown}, 6, {kDown}, {2, 3, 4, 5, 6, 7}, 6},
+    {"DownTwice", {kDown, kDown, kDown, kDown, kDown}, 6, {kDown, kDown}, {3, 4, 5, 6, 7, 8}, 6},
+    {"PgDn", {}, 6, {kPgDn}, {3, 4, 5, 6, 7, 8}, 1},
+    {"Up", {kCtrlPgDn, kUp, kUp, kUp, kUp, kUp}, 3, {kUp}, {2, 3, 4, 5, 6, 7}, 1},
+    {"UpTwice", {kCtrlPgDn, kUp, kUp, kUp, kUp, kUp}, 3, {kUp, kUp}, {1, 2, 3, 4, 5, 6}, 1},
+    {"PgUp", {kCtrlPgDn}, 3, {kPgUp}, {1, 2, 3, 4, 5, 6}, 6},
+    {"DownAfterTheLastRecordWent", {kCtrlPgDn}, 8, {kDown}, {3, 4, 5, 6, 7, 8}, 6},
+    {"UpAfterTheFirstRecordWent", {}, 1, {kUp}, {1, 2, 3, 4, 5, 6}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ListEdgeDeleted, ::testing::ValuesIn(kEdgeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ListEngineTest, AKeyWithATextComponentIsPutBackWhole) {
   // Pupils of group 1 in the order of (number, name), others in between:
   // the page's edges are found again by the name as well as the number.

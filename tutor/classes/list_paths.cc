@@ -79,9 +79,10 @@ void DeletePath(lists::ListEngine& list, const RecordList& r) {
   if (st.BrowseAction != data::ActionNone) return;
   const uint8_t line = list.BarRow;
   list.RefreshFromTop();
-  // A deleted last line leaves the bar on the new last line, not on a blank.
-  const int rows = list.PageTable.RECORDS();
-  list.BarRow = static_cast<uint8_t>(rows > 0 && line > rows ? rows : line);
+  // The same line number, also when it is now blank (the last line of a
+  // short page went): the list field then moves the bar as from any line
+  // that holds no row.
+  list.BarRow = line;
 }
 
 }  // namespace classes

@@ -27,7 +27,7 @@ struct RecordList {
 void InsertPath(lists::ListEngine& list, const RecordList& r, bool at_record);
 
 // The form asked for a deletion of the highlighted line's record (already
-// read); after it the cursor stays on the same line number.
+// read); after it the bar stays on the same line number.
 void DeletePath(lists::ListEngine& list, const RecordList& r);
 
 }  // namespace classes

@@ -246,13 +246,14 @@ TEST_F(GroupListTest, TheCursorStaysOnItsLineNumberAfterADeletion) {
     EXPECT_EQ(BarLine(), 3);
     EXPECT_EQ(Line(3), "Группа 4");
     EXPECT_EQ(Line(5), "");
-    // The last line goes: the bar moves up to what is now the last line.
+    // The last line goes: the bar keeps its line number, now blank, and
+    // from there goes to the first line, as from any line without a row.
     h.keyboard.Push({kDown, kDel, kEnter});
   });
   Finally([&] {
     EXPECT_EQ(Line(3), "Группа 4");
     EXPECT_EQ(Line(4), "");
-    EXPECT_EQ(BarLine(), 3);
+    EXPECT_EQ(BarLine(), 1);
     EXPECT_EQ(Groups(), (Strings{"1:Группа 1", "2:Группа 2", "4:Группа 4"}));
   });
   EXPECT_FALSE(Run(GSPR, {kDown, kDown}));

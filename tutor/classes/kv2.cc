@@ -84,7 +84,7 @@ GroupList::GroupList() : engine(Settings()) {
   w.Text(12, 22, kWindowColour, "Удалить"_cp);
   w.Text(13, 9, kWindowColour, "ENTER-"_cp);
   w.Text(13, 15, kWindowColour, "Изменить"_cp);
-  engine.AddFields(w, 5, 8, kBarColour);
+  engine.AddFields(w, 5, 8, kBarColour, 13, 15);
 }
 
 GroupList& List() {

@@ -91,7 +91,7 @@ PupilList::PupilList() : engine(Settings()) {
   w.Text(13, 31, kGapColour, " ");
   w.Text(13, 34, kWindowColour, "ENTER-"_cp);
   w.Text(13, 40, kWindowColour, "Изменить"_cp);
-  engine.AddFields(w, 6, 5, kBarColour);
+  engine.AddFields(w, 6, 5, kBarColour, 3, 33);
 }
 
 PupilList& List() {

@@ -24,10 +24,11 @@ std::string PickPromptFirst() { return std::string("ВЫБЕРИТЕ КЛАВИ�
 std::string PickPromptSecond() { return std::string("И НАЖМИТЕ ENTER"_cp); }
 std::string PickPrompt() { return PickPromptFirst() + " " + PickPromptSecond(); }
 
-void ListEngine::AddFields(screen::WindowDef& w, int first_row, int bar_col, uint8_t bar_colour) {
+void ListEngine::AddFields(screen::WindowDef& w, int first_row, int bar_col, uint8_t bar_colour, int stop_row,
+                           int stop_col) {
   window_ = &w;
-  w.StopField();
-  w.StopField();
+  w.StopField(stop_row, stop_col);
+  w.StopField(stop_row, stop_col);
   screen::Group lines = w.Repeat(s_.page_size, 1, 1, 0, screen::IndexVar(&BarRow));
   list_field_ = w.ListField(first_row, bar_col, s_.scroll_cols, lines, bar_colour);
   // A record with a blank text must be reachable, to be renamed or deleted;

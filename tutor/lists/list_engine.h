@@ -73,14 +73,16 @@ class ListEngine {
  public:
   explicit ListEngine(ListSettings settings);
 
-  // Adds, in this order, the two stop fields (1 and 2), the repeat group of
+  // Adds, in this order, the two stop fields (1 and 2, both at window row
+  // stop_row, column stop_col; they show nothing), the repeat group of
   // page_size lines from window row first_row, the list field with its bar at
   // bar_col (scroll_cols wide, Esc to the field before) and the row-text
   // display field one column right of the bar. Every line that holds a row
   // can carry the bar, blank or not; the lines below the last row cannot.
   // The engine keeps the window's address: it must stay in place (not be
   // moved) while in use.
-  void AddFields(screen::WindowDef& w, int first_row, int bar_col, uint8_t bar_colour);
+  void AddFields(screen::WindowDef& w, int first_row, int bar_col, uint8_t bar_colour, int stop_row = 0,
+                 int stop_col = 0);
 
   // The whole list: opens the window, runs the key loop, returns when the
   // list is left (the caller's guard closes the window).

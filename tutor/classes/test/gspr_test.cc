@@ -259,6 +259,19 @@ TEST_F(GroupListTest, TheCursorStaysOnItsLineNumberAfterADeletion) {
   EXPECT_FALSE(Run(GSPR, {kDown, kDown}));
 }
 
+TEST_F(GroupListTest, TheStopFieldsStandAtWindowRowThirteenColumnFifteen) {
+  AddGroup(1, "Первая");
+  Finally([&] {
+    for (int field : {1, 2}) {
+      EXPECT_EQ(screen::ROW(field), 23) << field;
+      EXPECT_EQ(screen::COL(field), 39) << field;
+    }
+    // They show nothing: the legend under them stays.
+    EXPECT_EQ(Last().Text(23, 33, 14), "ENTER-Изменить");
+  });
+  EXPECT_FALSE(Run(GSPR));
+}
+
 TEST_F(GroupListTest, CtrlEnterInTheNameFieldWritesAtOnce) {
   AddGroup(1, "Первая");
   Then([&] {

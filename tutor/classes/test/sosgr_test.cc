@@ -112,6 +112,18 @@ TEST_F(PupilListTest, ChangingAndDeletingAPupil) {
   EXPECT_FALSE(Run(SOSGR, {kEnter, kEnter}));
 }
 
+TEST_F(PupilListTest, TheStopFieldsStandAtWindowRowThreeColumnThirtyThree) {
+  AddPupil(1, 1, "Иванов");
+  Finally([&] {
+    for (int field : {1, 2}) {
+      EXPECT_EQ(screen::ROW(field), 14) << field;
+      EXPECT_EQ(screen::COL(field), 48) << field;
+    }
+    EXPECT_EQ(Last().Text(14, 48, 1), " ");
+  });
+  EXPECT_FALSE(Run(SOSGR, {kEnter}));
+}
+
 TEST_F(PupilListTest, TheWindowsCellByCell) {
   AddPupil(1, 1, "Иванов");
   EXPECT_FALSE(Run(SOSGR, {kEnter}));

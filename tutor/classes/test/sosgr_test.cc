@@ -112,6 +112,25 @@ TEST_F(PupilListTest, ChangingAndDeletingAPupil) {
   EXPECT_FALSE(Run(SOSGR, {kEnter, kEnter}));
 }
 
+TEST_F(PupilListTest, APupilDeletedElsewhereAtTheBottomLineLeavesOnlyItselfOut) {
+  for (int kc = 1; kc <= 9; ++kc) AddPupil(kc == 4 ? 2 : 1, kc, "Ученик " + std::to_string(kc));
+  Then([&] {
+    EXPECT_EQ(Line(6), "Ученик 7");
+    sos2.KC = 7;  // the other workstation deletes the bottom line's pupil
+    files::GET(sos2, sos2.SOSKC);
+    ASSERT_EQ(files::ERRORCODE(), 0);
+    files::DELETE(sos2);
+    ASSERT_EQ(files::ERRORCODE(), 0);
+    h.keyboard.Push(kDown);
+  });
+  Finally([&] {
+    EXPECT_EQ(Line(1), "Ученик 2");
+    EXPECT_EQ(Line(5), "Ученик 7");
+    EXPECT_EQ(Line(6), "Ученик 8");
+  });
+  EXPECT_FALSE(Run(SOSGR, {kEnter, kEnd}));
+}
+
 TEST_F(PupilListTest, TheStopFieldsStandAtWindowRowThreeColumnThirtyThree) {
   AddPupil(1, 1, "Иванов");
   Finally([&] {

@@ -74,7 +74,54 @@ class Embedder {
   long budget_ = kSearchBudget;
 };
 
+std::string CategoryName(const Task& task, std::size_t m) {
+  return "category " + std::to_string(m) + " (\"" + Shown(task.chv[m - 1]) + "\")";
+}
+
+// The letters each category collects when position p carries category
+// owner[p] (0: none), as the check collects them.
+std::vector<std::string> Collected(const std::string& line, const std::vector<std::size_t>& owner) {
+  std::vector<std::string> out(kCategories + 1);
+  for (std::size_t p = 0; p < line.size(); ++p)
+    if (owner[p] != 0 && IsMarkLetter(static_cast<uint8_t>(line[p]))) out[owner[p]].push_back(line[p]);
+  return out;
+}
+
 }  // namespace
+
+std::vector<std::string> CreditMarkingProblems(const Task& task) {
+  std::vector<std::string> problems;
+  for (std::size_t m = 1; m <= kCategories; ++m)
+    if (Used(task.chv[m - 1]) && Letters(task.pcdm[m]).empty())
+      problems.push_back(CategoryName(task, m) +
+                         " marks nothing in this credit-test task, so the results review counts "
+                         "it as right untouched; use only categories that occur in the line");
+  return problems;
+}
+
+std::vector<std::string> MarkingWarnings(const Task& task) {
+  // The category each position of the line is expected to carry.
+  std::vector<std::size_t> owner(task.pscr.size(), 0);
+  for (std::size_t m = 1; m <= kCategories; ++m)
+    for (std::size_t p = 0; p < owner.size(); ++p)
+      if (task.pcdm[m][p] != ' ' && IsMarkLetter(static_cast<uint8_t>(task.pcdm[m][p])))
+        owner[p] = m;
+  const std::vector<std::string> expected = Collected(task.pscr, owner);
+  for (std::size_t p = 0; p < owner.size(); ++p) {
+    for (std::size_t q = p + 1; q < owner.size(); ++q) {
+      if (owner[p] == 0 || owner[q] == 0 || owner[p] == owner[q] || task.pscr[p] != task.pscr[q])
+        continue;
+      std::vector<std::size_t> swapped = owner;
+      std::swap(swapped[p], swapped[q]);
+      if (Collected(task.pscr, swapped) != expected) continue;
+      return {"letters \"" + Shown(std::string(1, task.pscr[p])) + "\" at positions " +
+              std::to_string(p + 1) + " and " + std::to_string(q + 1) + " carry " +
+              CategoryName(task, owner[p]) + " and " + CategoryName(task, owner[q]) +
+              "; marked the other way round they are found right too"};
+    }
+  }
+  return {};
+}
 
 std::vector<std::string> MarkingProblems(const Task& task) {
   std::vector<std::string> problems;
@@ -85,7 +132,7 @@ std::vector<std::string> MarkingProblems(const Task& task) {
 
   auto pair_of = [&](std::size_t m) { return std::pair<int, int>{task.cf[m - 1], task.cb[m - 1]}; };
   for (std::size_t m : used) {
-    std::string cat = "category " + std::to_string(m) + " (\"" + Shown(task.chv[m - 1]) + "\")";
+    std::string cat = CategoryName(task, m);
     auto p = pair_of(m);
     if (p.second > 7 || p.first > 31) {
       problems.push_back(cat + ": colours " + Pair(p) + " cannot be shown (background 0-7)");

@@ -149,6 +149,9 @@ Catalogue Compiler::Finish() {
   if (!titles_seen_) report_->Add({}, "titles.toml is missing");
   std::set<int32_t> pages;
   for (const RulePage& p : out_.rules) pages.insert(p.kpr);
+  std::set<int32_t> credit;  // exercises the credit test offers
+  for (const material::Exercise& e : out_.exercises)
+    if (e.zach != 0) credit.insert(e.ku);
   for (std::size_t i = 0; i < out_.tasks.size(); ++i) {
     const Task& t = out_.tasks[i];
     for (int32_t k : t.kpr)
@@ -156,6 +159,11 @@ Catalogue Compiler::Finish() {
         report_->Add(task_where_[i], "rule page " + std::to_string(k) + " does not exist");
     if (!task_readable_[i]) continue;
     for (const std::string& problem : TaskProblems(t)) report_->Add(task_where_[i], problem);
+    if (t.vz != kMarking) continue;
+    if (credit.count(t.ku))
+      for (const std::string& problem : CreditMarkingProblems(t))
+        report_->Add(task_where_[i], problem);
+    for (const std::string& warning : MarkingWarnings(t)) report_->Warn(task_where_[i], warning);
   }
   return out_;
 }

@@ -21,6 +21,12 @@
 
 namespace {
 
+// Warnings refuse nothing: they are printed whether or not the material is
+// accepted.
+void PrintWarnings(const material::Report& report) {
+  for (const std::string& w : report.Warnings()) std::cerr << w << "\n";
+}
+
 int Refused(const material::Report& report) {
   for (const std::string& m : report.Messages()) std::cerr << m << "\n";
   std::cerr << "kvmat: material refused (" << report.Messages().size() << " problem"
@@ -43,11 +49,13 @@ int main(int argc, char** argv) {
   if (command == "check" && argc == 3) {
     material::Report report;
     material::CompileDirectory(argv[2], &report);
+    PrintWarnings(report);
     return report.Ok() ? 0 : Refused(report);
   }
   if (command == "catalogue" && argc == 4) {
     material::Report report;
     material::Catalogue cat = material::CompileDirectory(argv[2], &report);
+    PrintWarnings(report);
     if (!report.Ok()) return Refused(report);
 #ifdef KV_MATERIAL_WRITER
     std::string error;

@@ -12,9 +12,17 @@ std::string Where::Text() const {
   return out;
 }
 
-void Report::Add(const Where& where, const std::string& what) {
+std::string Report::Line(const Where& where, const std::string& what) {
   std::string at = where.Text();
-  messages_.push_back(at.empty() ? what : at + ": " + what);
+  return at.empty() ? what : at + ": " + what;
+}
+
+void Report::Add(const Where& where, const std::string& what) {
+  messages_.push_back(Line(where, what));
+}
+
+void Report::Warn(const Where& where, const std::string& what) {
+  warnings_.push_back(Line(where, "warning: " + what));
 }
 
 }  // namespace material

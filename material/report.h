@@ -17,14 +17,21 @@ struct Where {
   std::string Text() const;
 };
 
+// Problems refuse the material; warnings are shown but refuse nothing.
 class Report {
  public:
   void Add(const Where& where, const std::string& what);
+  void Warn(const Where& where, const std::string& what);
   bool Ok() const { return messages_.empty(); }
   const std::vector<std::string>& Messages() const { return messages_; }
+  // Each already reads "<where>: warning: <what>".
+  const std::vector<std::string>& Warnings() const { return warnings_; }
 
  private:
+  static std::string Line(const Where& where, const std::string& what);
+
   std::vector<std::string> messages_;
+  std::vector<std::string> warnings_;
 };
 
 }  // namespace material

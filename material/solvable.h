@@ -20,6 +20,14 @@ std::vector<std::string> MarkingProblems(const Task& task);
 std::vector<std::string> SpacingProblems(const Task& task);
 std::vector<std::string> WordOrderProblems(const Task& task);
 
+// Marking tasks beyond solvability. A task of an exercise used in the credit
+// test must not give a category away: the results review counts a used
+// category that expects no letters as right when left alone. And the check,
+// which compares letters and not positions, must not accept a wrong marking
+// that merely trades two equal letters between categories.
+std::vector<std::string> CreditMarkingProblems(const Task& task);
+std::vector<std::string> MarkingWarnings(const Task& task);
+
 // `s` as the messages show a code page 866 text: UTF-8, trailing blanks cut.
 std::string Shown(const std::string& s);
 

@@ -16,6 +16,11 @@ TEST(ShippedMaterial, CatalogueHasNoProblems) {
   std::string all;
   for (const auto& m : report.Messages()) all += m + "\n";
   EXPECT_TRUE(report.Ok()) << all;
+  // A warning is a wrong marking that the check would accept: the shipped
+  // tasks have none.
+  std::string warnings;
+  for (const auto& w : report.Warnings()) warnings += w + "\n";
+  EXPECT_TRUE(report.Warnings().empty()) << warnings;
   EXPECT_FALSE(cat.topics.empty());
   EXPECT_FALSE(cat.tasks.empty());
   bool kinds[5] = {};

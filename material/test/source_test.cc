@@ -84,6 +84,7 @@ text = "в{о}да, {,|!}г{о|A}ра")";
 struct Compiled {
   Catalogue cat;
   std::vector<std::string> messages;
+  std::vector<std::string> warnings;
 };
 
 Compiled Compile(const std::string& topic, const std::string& rules = kRules,
@@ -94,7 +95,7 @@ Compiled Compile(const std::string& topic, const std::string& rules = kRules,
   if (!extra_topic.empty()) c.TopicFile("02-t.toml", extra_topic);
   c.RulesFile("01-r.toml", rules);
   c.TitlesFile("titles.toml", kTitles);
-  Compiled out{c.Finish(), report.Messages()};
+  Compiled out{c.Finish(), report.Messages(), report.Warnings()};
   return out;
 }
 
@@ -196,6 +197,12 @@ TEST(GoodSource, ExplicitLettersForm) {
   EXPECT_EQ(c.cat.tasks[0].pcdm[0], Cp("сильный", 78));
 }
 
+// The first `from` in *t becomes `to`.
+void Replace(std::string* t, const std::string& from, const std::string& to) {
+  std::size_t at = t->find(from);
+  if (at != std::string::npos) t->replace(at, from.size(), to);
+}
+
 struct BadCase {
   const char* name;
   std::string topic;
@@ -267,10 +274,7 @@ std::vector<BadCase> BadCases() {
 // Each bad case edits the good source in one place.
 std::string Edit(const BadCase& c) {
   std::string t = c.topic;
-  auto replace = [&](const std::string& from, const std::string& to) {
-    std::size_t at = t.find(from);
-    if (at != std::string::npos) t.replace(at, from.size(), to);
-  };
+  auto replace = [&](const std::string& from, const std::string& to) { Replace(&t, from, to); };
   std::string n = c.name;
   if (n == "TitleTooLong") replace("\"Вставьте буквы\"", "\"" + std::string(61, 'x') + "\"");
   if (n == "NameTooLong") replace("\"Упражнение\"", "\"" + std::string(51, 'x') + "\"");
@@ -301,6 +305,81 @@ TEST(BadSource, TaskMessagesNameExerciseAndTask) {
   ASSERT_EQ(out.messages.size(), 1u);
   EXPECT_EQ(out.messages[0].rfind("01-t.toml: exercise 10101, task 1010101: answer cannot", 0), 0u)
       << out.messages[0];
+}
+
+// The good source with its marking task (categories "Безударные" on F2 and
+// "Ударные" on F3) given another line and marks, in an exercise of `use`.
+std::string MarkingTopic(const std::string& use, const std::string& line,
+                         const std::string& marks) {
+  std::string t = Topic(kLettersTask);
+  Replace(&t, "use = \"test\"", "use = \"" + use + "\"");
+  Replace(&t, "line  = \"вода\"\nmarks = \".1.2\"",
+          "line  = \"" + line + "\"\nmarks = \"" + marks + "\"");
+  return t;
+}
+
+// The results review counts a used category that expects no letters as right
+// when the pupil leaves it alone, so a credit test must not offer one; in
+// training the exercise screen still wants every category right.
+TEST(CreditMarking, UsedCategoryThatMarksNothingIsRefusedInCreditTests) {
+  const struct {
+    const char* use;
+    const char* marks;
+    bool refused;
+  } cases[] = {
+      {"test", ".1..", true},
+      {"both", ".1..", true},
+      {"training", ".1..", false},
+      {"test", ".1.2", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.use) + " " + c.marks);
+    Compiled out = Compile(MarkingTopic(c.use, "вода", c.marks));
+    if (!c.refused) {
+      EXPECT_TRUE(out.messages.empty()) << Joined(out.messages);
+      continue;
+    }
+    ASSERT_EQ(out.messages.size(), 1u) << Joined(out.messages);
+    EXPECT_EQ(out.messages[0],
+              "01-t.toml: exercise 10101, task 1010102: category 2 (\"Ударные\") marks nothing "
+              "in this credit-test task, so the results review counts it as right untouched; "
+              "use only categories that occur in the line");
+  }
+}
+
+// The check compares each category's letters in order, not their positions:
+// where two equal letters of different categories could trade places without
+// changing any category's letters, a wrong marking is found right.
+TEST(MarkingWarnings, EqualLettersThatCanTradeCategories) {
+  const struct {
+    const char* name;
+    const char* line;
+    const char* marks;
+    const char* warning;  // nullptr: none
+  } cases[] = {
+      {"StressOnEitherA", "трава", "..1.2",
+       "01-t.toml: exercise 10101, task 1010102: warning: letters \"а\" at positions 3 and 5 "
+       "carry category 1 (\"Безударные\") and category 2 (\"Ударные\"); marked the other way "
+       "round they are found right too"},
+      {"DifferentLetters", "река", ".1.2", nullptr},
+      // Any two of the three о can trade: the first pair is named.
+      {"ThreeEqualLetters", "молоко", ".1.1.2",
+       "letters \"о\" at positions 2 and 6 carry category 1"},
+      // Swapping the two а would move category 1's б behind its а: "аб" becomes "ба".
+      {"OrderWouldChange", "аба", "112", nullptr},
+      {"Unmarked", "мама", ".1.1", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Compiled out = Compile(MarkingTopic("training", c.line, c.marks));
+    EXPECT_TRUE(out.messages.empty()) << Joined(out.messages);
+    if (!c.warning) {
+      EXPECT_TRUE(out.warnings.empty()) << Joined(out.warnings);
+      continue;
+    }
+    ASSERT_EQ(out.warnings.size(), 1u) << Joined(out.warnings);
+    EXPECT_NE(out.warnings[0].find(c.warning), std::string::npos) << out.warnings[0];
+  }
 }
 
 TEST(Help, ConvertsAndChecks) {

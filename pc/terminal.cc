@@ -187,7 +187,9 @@ bool StartTerminal(const TerminalOptions& options) {
 
   s->keyboard = std::make_unique<TerminalKeyboard>(
       STDIN_FILENO, TerminalWakeFd(), EscapeDelayMs(), TerminfoKeys(),
-      TerminalKeyboard::Hooks{[] { if (g_session) g_session->display->Present(); }, OnWake});
+      TerminalKeyboard::Hooks{AboutToBlock, OnWake, [] {
+                                return !g_session || !g_session->renderer->showing_request();
+                              }});
   s->display = std::make_unique<TerminalDisplay>();
   s->clock = MakeSystemClock();
   s->speaker = MakeSpeaker();

@@ -154,12 +154,13 @@ TEST_F(KeyLoopTest, RunnerGoesRoundTheFrameAndBack) {
   EXPECT_EQ(Text(1, 1, 8), "█▀▀▀▀▀▀▀");
 }
 
-TEST_F(KeyLoopTest, RunnerStartsAfterTheIdlePollsAndStopsOnAKey) {
+TEST_F(KeyLoopTest, RunnerStartsAfterTheIdleWaitAndStopsOnAKey) {
   struct Case {
-    int polls;  // idle polls before a key comes
+    int polls;  // wakeups without a key before a key comes
     int column;
   };
-  for (const Case& c : {Case{kIdlePolls, 8}, Case{kIdlePolls + 3, 5}}) {
+  // The first wakeup ends the idle wait (no step yet); each later one is a step.
+  for (const Case& c : {Case{1, 8}, Case{4, 5}}) {
     Start(1);
     int polls = 0;
     SetIdlePollHook([&] {
@@ -170,6 +171,46 @@ TEST_F(KeyLoopTest, RunnerStartsAfterTheIdlePollsAndStopsOnAKey) {
     EXPECT_EQ(Session().FrameRunner.column, c.column) << c.polls;
     EXPECT_EQ(Session().IdleCount, 0);
     EXPECT_EQ(Col(), 3);
+    scope_.reset();
+  }
+}
+
+// The waiting blocks until the next due event: nothing wakes it before the
+// runner is due, then one wakeup per step; a key ends the wait at the
+// moment it comes, whether the runner has started or not.
+TEST_F(KeyLoopTest, TheIdleWaitWakesOnlyWhenTheRunnerIsDueAndAKeyIsSeenAtOnce) {
+  struct Case {
+    const char* what;
+    uint64_t key_after_ms;  // the key's time after the loop starts waiting
+    std::size_t wakeups;    // wakeups without a key before it
+    int column;             // where the runner stands then
+  };
+  const std::vector<Case> cases = {
+      {"a key before the runner is due", 4999, 0, 8},
+      {"a key in the runner's first step", kIdleMs + 12, 1, 7},
+      {"a key after ten steps", kIdleMs + 10 * kRunnerStepMs + 1, 11, -1},
+  };
+  for (const Case& c : cases) {
+    Start(1);
+    pc::HeadlessKeyboard& k = machine_.keyboard;
+    k.wakeups.clear();
+    const uint64_t start = machine_.clock.now_ms;
+    k.PushAt(start + c.key_after_ms, kRight);
+    k.PushAt(start + c.key_after_ms, kCtrlEsc);
+    uint64_t key_seen_at = 0;
+    screen::SetKeyWaitHook([&] { if (!key_seen_at) key_seen_at = machine_.clock.now_ms; });
+    ExerciseKeyLoop();
+    screen::SetKeyWaitHook({});
+    EXPECT_EQ(key_seen_at, start + c.key_after_ms) << c.what;
+    ASSERT_EQ(k.wakeups.size(), c.wakeups) << c.what;
+    for (std::size_t i = 0; i < k.wakeups.size(); ++i)
+      EXPECT_EQ(k.wakeups[i], start + kIdleMs + i * kRunnerStepMs) << c.what << " wakeup " << i;
+    if (c.column > 0) {
+      EXPECT_EQ(Session().FrameRunner.column, c.column) << c.what;
+    }
+    // Wherever the key stopped it, the frame has its own colours.
+    for (int col = 1; col <= 8; ++col) EXPECT_EQ(Fore(1, col), 10) << c.what << " " << col;
+    EXPECT_EQ(Fore(2, 1), 10) << c.what;
     scope_.reset();
   }
 }

@@ -1,14 +1,21 @@
 // The built kv in a pseudo-terminal on a fresh directory, read back through
 // a terminal emulator: start-up through the title program, the main menu,
-// both ways into the exit confirmation, the end and the terminal restored.
+// both ways into the exit confirmation, the end and the terminal restored;
+// and kv's own code in a forked child where the test needs a hand on its
+// insides (slowed files) while the terminal watches.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
+#include "pc/dos_file.h"
+#include "pc/terminal.h"
 #include "pc/test/pty_vterm.h"
+#include "tutor/shell/program.h"
 
 namespace shell {
 namespace {
@@ -95,6 +102,57 @@ TEST_F(ProgramTest, StartsShowsTheMenuAndEndsThroughTheConfirmation) {
   EXPECT_TRUE(TurnedOff(out, "\x1b[>4;2m", "\x1b[>4;0m"));
   EXPECT_TRUE(TurnedOff(out, "\x1b[>1u", "\x1b[<u"));
   EXPECT_FALSE(term.AltScreen());
+}
+
+// kv in a forked child on the pseudo-terminal, with every file open slowed
+// to `slow_ms` as on a slow file server; no picture viewer or title program
+// is found, so start-up goes straight to the files.
+bool StartKv(pc::PtyTerminal& term, const fs::path& dir, int slow_ms) {
+  return term.Fork(
+      [slow_ms] {
+        if (!pc::StartTerminal({.end_in_key_wait = true})) return 2;
+        pc::SlowDosOpens(slow_ms);
+        try {
+          return RunProgram();
+        } catch (const pc::EndRequested& end) {
+          pc::EndBySignal(end.signal);  // as main does
+        }
+      },
+      {.dir = dir.string(),
+       .set = {{"PATH", "/nonexistent"}, {"KV_SOUND", "off"}},
+       .unset = {"COMSPEC", "KV_VIDEO_FD", "COLORTERM"}});
+}
+
+TEST_F(ProgramTest, TheProgressBoxIsSeenAtEachStepWhileTheFilesOpen) {
+  pc::PtyTerminal term;
+  ASSERT_TRUE(StartKv(term, dir, 30));
+  // Percentage -> bar cells, for every state of the box the terminal showed.
+  std::map<int, int> seen;
+  const bool menu = term.WaitFor(
+      [&] {
+        if (term.Text(13, 26, 30).find("ОТКРЫТИЕ БАЗ ДАННЫХ...") != std::string::npos) {
+          const std::string bar = term.Text(14, 26, 30);
+          int cells = 0;
+          for (std::size_t at = bar.find("▓"); at != std::string::npos; at = bar.find("▓", at + 1))
+            ++cells;
+          seen[std::atoi(term.Text(15, 52, 3).c_str())] = cells;
+        }
+        return term.Text(10, 31, 19) == "     УПРАЖНЕНИЯ    ";
+      },
+      60000);
+  ASSERT_TRUE(menu) << term.Row(10);
+  // Each step stays on the screen while the next file opens (at least four
+  // slowed opens), so the terminal shows the box between 0 and 100 % at
+  // nearly every one of its nine steps (a loaded machine may make this test
+  // miss one or two), not only at its end.
+  int between = 0;
+  for (const auto& [percent, cells] : seen) {
+    EXPECT_EQ(cells, percent * 30 / 100) << percent;
+    if (percent > 0 && percent < 100) ++between;
+  }
+  EXPECT_GE(between, 6) << "steps seen: " << seen.size();
+  term.Signal(SIGTERM);
+  EXPECT_EQ(term.WaitExit(10000), pc::KilledBy(SIGTERM));
 }
 
 }  // namespace

@@ -129,6 +129,8 @@ std::size_t StartPlain(Session& s) {
   return on;
 }
 
+// Keys typed while the request stands are dropped: they would act on a
+// screen nobody sees.
 TEST(TerminalSession, AResizeDuringAKeyWaitShowsTheRequestAndThenThePicture) {
   Session s;
   StartPlain(s);
@@ -136,6 +138,13 @@ TEST(TerminalSession, AResizeDuringAKeyWaitShowsTheRequestAndThenThePicture) {
   s.term.Resize(20, 70);
   ASSERT_TRUE(s.WaitFor("Увеличьте", mark));
   EXPECT_EQ(s.term.Text(1, 1, 9), "Увеличьте");
+  s.term.Send("ab");
+  // A second small size: once its request is drawn, the child has read
+  // the keys sent before it.
+  mark = s.output().size();
+  s.term.Resize(21, 71);
+  ASSERT_TRUE(s.WaitFor("Увеличьте", mark));
+  s.term.WaitFor([] { return false; }, 100);
   mark = s.output().size();
   s.term.Resize(25, 80);
   EXPECT_TRUE(s.WaitFor("\xd0\x96", mark));

@@ -1,10 +1,16 @@
 // The exercise screen: its window, the cursor keys, the highlight and the
 // idle runner on the frame.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "pc/keys.h"
+#include "pc/terminal.h"
+#include "pc/test/pty_vterm.h"
 #include "tutor/exercise/key_loop.h"
 #include "tutor/exercise/session.h"
 #include "tutor/exercise/test/fixture.h"
@@ -212,6 +218,46 @@ TEST_F(KeyLoopTest, TheIdleWaitWakesOnlyWhenTheRunnerIsDueAndAKeyIsSeenAtOnce) {
     for (int col = 1; col <= 8; ++col) EXPECT_EQ(Fore(1, col), 10) << c.what << " " << col;
     EXPECT_EQ(Fore(2, 1), 10) << c.what;
     scope_.reset();
+  }
+}
+
+// On a real terminal the exercise screen's waiting is a key wait like every
+// other: SIGTERM, SIGHUP and SIGINT end it with EndRequested, so the
+// program closes its files before it ends by the signal.
+TEST_F(KeyLoopTest, ASignalWhileTheScreenWaitsEndsItThroughTheProgramsWayOut) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    int report[2];
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    pc::PtyTerminal term;
+    ASSERT_TRUE(term.Fork(
+        [&] {
+          close(report[0]);
+          if (!pc::StartTerminal({.end_in_key_wait = true})) return 2;
+          Start(1);
+          try {
+            ExerciseKeyLoop();
+          } catch (const pc::EndRequested& end) {
+            const std::string line = "ended " + std::to_string(end.signal) + "\n";
+            if (write(report[1], line.data(), line.size()) < 0) return 4;
+            pc::EndBySignal(end.signal);
+          }
+          return 3;
+        },
+        {.set = {{"KV_SOUND", "off"}}, .unset = {"COLORTERM", "KV_VIDEO_FD"}}));
+    close(report[1]);
+    // The cursor's cell (0 on 14) is the last thing drawn before the wait.
+    ASSERT_TRUE(term.WaitFor([&] { return term.Text(23, 7, 19) == "Перемещение курсора" &&
+                                          term.Back(2, 2) != term.Back(2, 3); },
+                             10000))
+        << term.Row(23);
+    term.WaitFor([] { return false; }, 200);
+    term.Signal(sig);
+    EXPECT_EQ(term.WaitExit(10000), pc::KilledBy(sig));
+    char buf[64] = {};
+    const ssize_t n = read(report[0], buf, sizeof buf - 1);
+    close(report[0]);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0),
+              "ended " + std::to_string(sig) + "\n");
   }
 }
 

@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <vector>
+
+#include "pc/machine.h"
 
 namespace pc {
 
@@ -21,6 +24,17 @@ uint64_t g_io_count = 0;
 uint64_t g_fault_at = 0;  // 0: none armed
 DosFault g_fault = DosFault::kNone;
 bool g_fault_sticky = false;
+int g_slow_open_ms = 0;
+
+// An open or create: the display is presented, since the step may take
+// long (a file server), and the tests' slowing applies.
+void BeforeOpen() {
+  Present();
+  if (g_slow_open_ms <= 0) return;
+  struct timespec ts{g_slow_open_ms / 1000, (g_slow_open_ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
 
 // Counts one operation; returns the fault to apply to it.
 DosFault NextIo() {
@@ -215,6 +229,7 @@ int TakeSharing(int fd, DosAccess access, DosShare share) {
 
 int DosFile::Open(std::string_view dos_name, DosAccess access, DosShare share) {
   Close();
+  BeforeOpen();
   std::string path = HostPath(dos_name);
   int flags = (access == DosAccess::kReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   int fd;
@@ -251,6 +266,7 @@ int DosFile::Open(std::string_view dos_name, DosAccess access, DosShare share) {
 
 int DosFile::Create(std::string_view dos_name, DosShare share) {
   Close();
+  BeforeOpen();
   std::string path = HostPath(dos_name);
   int fd;
   do fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); while (fd < 0 && errno == EINTR);
@@ -275,6 +291,7 @@ int DosFile::Create(std::string_view dos_name, DosShare share) {
 int DosFile::ReadAt(uint64_t off, void* buf, std::size_t n, std::size_t* got) {
   *got = 0;
   if (fd_ < 0) return g_last_dos_error = dos_error::kInvalidHandle;
+  KeepPresented();
   if (DosFault f = NextIo(); f != DosFault::kNone) return Fail(FaultErrno(f), DosOp::kRead);
   auto* p = static_cast<char*>(buf);
   while (*got < n) {
@@ -294,6 +311,7 @@ int DosFile::WriteAt(uint64_t off, const void* buf, std::size_t n) {
   if (access_ != DosAccess::kReadWrite) return g_last_dos_error = dos_error::kAccessDenied;
   const auto* p = static_cast<const char*>(buf);
   std::size_t done = 0;
+  KeepPresented();
   DosFault f = NextIo();
   if (f == DosFault::kEio || f == DosFault::kEnospc) return Fail(FaultErrno(f), DosOp::kWrite);
   std::size_t limit = f == DosFault::kShortWrite ? n / 2 : n;
@@ -327,6 +345,7 @@ int DosFile::Size(uint64_t* size) {
 
 int DosFile::Commit() {
   if (fd_ < 0) return g_last_dos_error = dos_error::kInvalidHandle;
+  Present();
   if (DosFault f = NextIo(); f != DosFault::kNone) return Fail(FaultErrno(f), DosOp::kWrite);
   if (::fdatasync(fd_) != 0) return Fail(errno, DosOp::kWrite);
   return 0;
@@ -342,6 +361,9 @@ int DosFile::TryLock(int64_t off, int64_t len) {
 int DosFile::WaitLock(int64_t off, int64_t len) {
   if (fd_ < 0) return g_last_dos_error = dos_error::kInvalidHandle;
   short type = access_ == DosAccess::kReadWrite ? F_WRLCK : F_RDLCK;
+  if (LockOp(fd_, F_OFD_SETLK, type, off, len)) return 0;
+  if (errno != EAGAIN && errno != EACCES) return Fail(errno, DosOp::kOther);
+  AboutToBlock();  // another open holds it: this wait may be long
   if (LockOp(fd_, F_OFD_SETLKW, type, off, len)) return 0;
   return Fail(errno, DosOp::kOther);
 }
@@ -377,5 +399,7 @@ void ClearDosFaults() {
 }
 
 uint64_t DosIoCount() { return g_io_count; }
+
+void SlowDosOpens(int ms) { g_slow_open_ms = ms; }
 
 }  // namespace pc

@@ -1,6 +1,10 @@
 // DOS file services on Linux: sharing modes, one-byte region locks, DOS
 // error numbers and DOS names.
 //
+// Steps that can take long present the display first (pc/machine.h): an
+// open, a create and a commit; a lock that another open holds is waited
+// for only after AboutToBlock. Reads and writes keep it presented.
+//
 // Locks are open-file-description locks (F_OFD_SETLK/F_OFD_SETLKW): they
 // belong to one open of the file, so two DosFile objects on the same path
 // exclude each other even in one process, and closing another descriptor of
@@ -120,5 +124,8 @@ void InjectDosFault(uint64_t k, DosFault fault, bool sticky = false);
 void ClearDosFaults();
 // Reads, writes, truncations and commits done so far by the process.
 uint64_t DosIoCount();
+// Tests: every later Open and Create first sleeps ms (0: no more), as on a
+// slow file server.
+void SlowDosOpens(int ms);
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "pc/headless.h"
 
+#include <cstdint>
+
 #include "pc/cp866.h"
 #include "pc/video.h"
 
@@ -39,8 +41,41 @@ std::vector<RecordingSpeaker::Event> RecordingSpeaker::Pieces() const {
 
 int HeadlessKeyboard::Peek() { return keys.empty() ? 0 : keys.front(); }
 
+namespace {
+
+// Moves the first timed key into the queue when it is due by `deadline`,
+// the clock to its time.
+bool TakeTimed(HeadlessKeyboard& k, uint64_t deadline) {
+  if (k.timed.empty() || k.timed.front().first > deadline) return false;
+  Clock& clock = *M().clock;
+  const uint64_t now = clock.MonotonicMs();
+  if (k.timed.front().first > now) clock.SleepMs(static_cast<int>(k.timed.front().first - now));
+  k.keys.push_back(k.timed.front().second);
+  k.timed.pop_front();
+  return true;
+}
+
+}  // namespace
+
+bool HeadlessKeyboard::Await(int timeout_ms) {
+  AboutToBlock();
+  if (!keys.empty()) return true;
+  if (timeout_ms < 0) {
+    if (TakeTimed(*this, UINT64_MAX)) return true;
+    if (on_idle) on_idle();
+    if (keys.empty()) throw ScriptEnded();
+    return true;
+  }
+  Clock& clock = *M().clock;
+  if (TakeTimed(*this, clock.MonotonicMs() + static_cast<uint64_t>(timeout_ms))) return true;
+  clock.SleepMs(timeout_ms);
+  wakeups.push_back(clock.MonotonicMs());
+  return false;
+}
+
 int HeadlessKeyboard::Read() {
-  M().display->Present();
+  AboutToBlock();
+  if (keys.empty()) TakeTimed(*this, UINT64_MAX);
   if (keys.empty() && on_idle) on_idle();
   if (keys.empty()) throw ScriptEnded();
   int k = keys.front();

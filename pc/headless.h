@@ -3,10 +3,12 @@
 // read back from pc::Video.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/machine.h"
@@ -59,17 +61,29 @@ class HeadlessKeyboard : public Keyboard {
  public:
   int Peek() override;
   int Read() override;
+  // Without a queued key: a timed key due by the end of the wait comes at
+  // its time (the clock is moved there); otherwise the clock moves on by
+  // timeout_ms and the wakeup is noted.
+  bool Await(int timeout_ms) override;
+  void Flush() override { keys.clear(); }
   bool TakeBreak() override;
 
   void Push(int code) { keys.push_back(code); }
+  // A key typed at clock time ms (the process's clock, FakeClock::now_ms):
+  // a wait that is still waiting then gets it. Keys are pushed in time
+  // order.
+  void PushAt(uint64_t ms, int code) { timed.push_back({ms, code}); }
   void Push(std::initializer_list<int> codes) { keys.insert(keys.end(), codes); }
   // Pushes the code page 866 bytes of a UTF-8 text as character keys.
   void Type(const std::string& utf8);
 
   std::deque<int> keys;
+  std::deque<std::pair<uint64_t, int>> timed;
   // Called by Read (not Peek) when no key is queued; it may push keys or
   // throw. Without a hook an empty script throws ScriptEnded.
   std::function<void()> on_idle;
+  // The clock times at which a timed wait (Await) ended without a key.
+  std::vector<uint64_t> wakeups;
   // Ctrl+Break notes to hand out (one per TakeBreak call that finds one).
   int breaks = 0;
   int reads = 0;  // keys consumed so far

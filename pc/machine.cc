@@ -10,7 +10,21 @@ namespace pc {
 namespace {
 Machine g_machine;
 bool g_installed = false;
+uint64_t g_last_present_ms = 0;
+std::function<void()>& BlockHook() {
+  static auto* hook = new std::function<void()>;  // never destroyed: exit paths use it
+  return *hook;
+}
+constexpr int kCellsPerCheck = 256;
 }  // namespace
+
+namespace detail {
+int g_cells_until_check = kCellsPerCheck;
+void CheckAfterCells() {
+  g_cells_until_check = kCellsPerCheck;
+  KeepPresented();
+}
+}  // namespace detail
 
 Machine& M() {
   if (!g_installed) {
@@ -27,9 +41,28 @@ void Install(const Machine& m) {
 
 bool Installed() { return g_installed; }
 
+void Present() {
+  if (!g_installed) return;
+  g_machine.display->Present();
+  g_last_present_ms = g_machine.clock->MonotonicMs();
+}
+
+void AboutToBlock() {
+  Present();
+  if (BlockHook()) BlockHook()();
+}
+
+void KeepPresented() {
+  if (!g_installed) return;
+  const uint64_t now = g_machine.clock->MonotonicMs();
+  if (now - g_last_present_ms >= static_cast<uint64_t>(kPresentEveryMs)) Present();
+}
+
+void SetAboutToBlockHook(std::function<void()> hook) { BlockHook() = std::move(hook); }
+
 void Delay(int ms) {
   Machine& m = M();
-  m.display->Present();
+  AboutToBlock();
   if (ms <= 0) return;
   m.speaker->Elapse(ms);
   m.clock->SleepMs(ms);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace pc {
@@ -58,8 +59,15 @@ class Keyboard {
   // consume it and does not wait.
   virtual int Peek() = 0;
   // Waits for a key (blocking, no CPU while idle) and consumes it. The
-  // display is presented before the wait.
+  // wait begins with AboutToBlock.
   virtual int Read() = 0;
+  // Waits until a key is waiting or timeout_ms have passed, whichever comes
+  // first, without consuming the key; true when one is waiting. A key wait
+  // like Read (AboutToBlock first, and the terminal's graceful end), woken
+  // by the key itself, never in slices.
+  virtual bool Await(int timeout_ms) = 0;
+  // Drops every key typed ahead (the BIOS buffer emptied).
+  virtual void Flush() = 0;
   // Ctrl+Break (Ctrl+C on a terminal) is not a key: it is noted, and the
   // layer that cares asks for it here. Returns and clears the note.
   virtual bool TakeBreak() = 0;
@@ -94,7 +102,40 @@ Machine& M();
 void Install(const Machine& m);
 bool Installed();
 
-// Presents the display, lets the speaker play on for ms and sleeps.
+// Presenting. On the PC every write to the video memory is seen at once; a
+// terminal is sent what changed at these points:
+//  - AboutToBlock: before everything that can block for long (every key
+//    wait, Delay, a child program, a file lock that another open holds, a
+//    file statement's wait, the end of the program). It presents and then
+//    runs the about-to-block hook.
+//  - Present: before a step that can take long (opening, creating or
+//    flushing a file).
+//  - KeepPresented: called while the program works (per cell written, per
+//    file read or write); it presents once kPresentEveryMs have passed since
+//    the last present, so a program that writes without ever waiting is
+//    seen all the same.
+// A present with nothing changed sends nothing (and costs one comparison of
+// the visible cells). Without an installed machine all three do nothing.
+constexpr int kPresentEveryMs = 20;
+void Present();
+void AboutToBlock();
+void KeepPresented();
+// The one hook AboutToBlock runs after presenting: the place where what the
+// program keeps only while it runs on (a file lock kept across statements)
+// is given up before it may block. Empty: none.
+void SetAboutToBlockHook(std::function<void()> hook);
+
+namespace detail {
+extern int g_cells_until_check;
+void CheckAfterCells();
+}  // namespace detail
+// A cell of the video memory was written (the screen layer calls this per
+// cell): every 256 cells it is KeepPresented.
+inline void NoteVideoWrite() {
+  if (--detail::g_cells_until_check <= 0) detail::CheckAfterCells();
+}
+
+// AboutToBlock, then lets the speaker play on for ms and sleeps.
 void Delay(int ms);
 // Tone of hz for hundredths/100 s, then silence; the terminal bell instead
 // when no sound device is there.

@@ -207,7 +207,10 @@ int RunCommand(std::string_view command, const ShellEnvironment& env) {
   PreparedCommand cmd = PrepareCommand(command, env);
   if (cmd.argv.empty()) return 0;
   bool machine = Installed();
-  if (machine) M().display->Suspend();
+  if (machine) {
+    AboutToBlock();
+    M().display->Suspend();
+  }
   int status = SpawnAndWait(cmd);
   if (machine) M().display->Resume();
   return status;

@@ -43,7 +43,7 @@ void TerminalKeyboard::Decode() {
   }
 }
 
-void TerminalKeyboard::Wait(int timeout_ms) {
+bool TerminalKeyboard::Wait(int timeout_ms) {
   // An unfinished sequence waits no longer than the escape delay.
   if (!pending_.empty()) {
     uint64_t waited = NowMs() - pending_since_ms_;
@@ -54,28 +54,38 @@ void TerminalKeyboard::Wait(int timeout_ms) {
   }
   struct pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
   int n = poll(fds, wake_fd_ >= 0 ? 2 : 1, timeout_ms);
-  if (n < 0) return;  // EINTR: a signal; the caller looks again
+  if (n < 0) return false;  // EINTR: a signal; the caller looks again
   if (wake_fd_ >= 0 && (fds[1].revents & POLLIN) && hooks_.wake) hooks_.wake();
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+  bool got_input = false;
+  // POLLNVAL too: a descriptor that is no terminal any more must end the
+  // program, not make every poll return at once.
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
     char buf[4096];
     ssize_t got = read(in_fd_, buf, sizeof buf);
     if (got > 0) {
       if (pending_.empty()) pending_since_ms_ = NowMs();
       pending_.append(buf, static_cast<std::size_t>(got));
+      got_input = true;
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
       // The terminal is gone: end as on a hang-up (the handler restores).
       raise(SIGHUP);
     }
   }
   Decode();
+  return got_input;
+}
+
+bool TerminalKeyboard::Ready() {
+  if (!keys_.empty() && hooks_.visible && !hooks_.visible()) keys_.clear();
+  return !keys_.empty();
 }
 
 int TerminalKeyboard::Peek() {
   if (keys_.empty()) Wait(0);
-  return keys_.empty() ? 0 : keys_.front();
+  return Ready() ? keys_.front() : 0;
 }
 
-int TerminalKeyboard::ReadFor(int timeout_ms) {
+bool TerminalKeyboard::WaitForKey(int timeout_ms) {
   const uint64_t deadline = timeout_ms < 0 ? 0 : NowMs() + static_cast<uint64_t>(timeout_ms);
   // Marks the wait for the signal handlers (graceful ending), also when a
   // hook or the end request leaves it by an exception.
@@ -85,23 +95,36 @@ int TerminalKeyboard::ReadFor(int timeout_ms) {
   } in_key_wait;
   for (;;) {
     if (int sig = TakeEndRequest()) throw EndRequested{sig};
-    if (!keys_.empty()) {
-      int k = keys_.front();
-      keys_.pop_front();
-      return k;
-    }
+    if (Ready()) return true;
     if (hooks_.present) hooks_.present();
     int wait = -1;
     if (timeout_ms >= 0) {
       uint64_t now = NowMs();
-      if (now >= deadline) return 0;
+      if (now >= deadline) return false;
       wait = static_cast<int>(deadline - now);
     }
     Wait(wait);
   }
 }
 
+int TerminalKeyboard::ReadFor(int timeout_ms) {
+  if (!WaitForKey(timeout_ms)) return 0;
+  int k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
 int TerminalKeyboard::Read() { return ReadFor(-1); }
+
+bool TerminalKeyboard::Await(int timeout_ms) { return WaitForKey(timeout_ms); }
+
+void TerminalKeyboard::Flush() {
+  // What the terminal has sent so far, read without waiting (a paste may
+  // come in several pieces); an unfinished sequence stays for its rest.
+  for (int pieces = 0; pieces < 64 && Wait(0); ++pieces) {
+  }
+  keys_.clear();
+}
 
 bool TerminalKeyboard::TakeBreak() {
   Wait(0);

@@ -18,6 +18,9 @@ class TerminalKeyboard : public Keyboard {
   struct Hooks {
     std::function<void()> present;  // before every wait
     std::function<void()> wake;     // the wake descriptor became readable
+    // False while the screen cannot be seen (the terminal is too small):
+    // keys typed then are dropped, never acted on unseen.
+    std::function<bool()> visible;
   };
   // `wake_fd` may be -1. `escape_delay_ms`: how long an Esc waits for the
   // rest of a sequence.
@@ -25,6 +28,8 @@ class TerminalKeyboard : public Keyboard {
 
   int Peek() override;
   int Read() override;
+  bool Await(int timeout_ms) override;
+  void Flush() override;
   bool TakeBreak() override;
 
   // Waits at most timeout_ms (-1: for ever) for a key; 0 when none came.
@@ -40,7 +45,13 @@ class TerminalKeyboard : public Keyboard {
  private:
   // Reads what the terminal has sent, waiting at most timeout_ms, and
   // decodes it. False when the wait ended without input.
-  void Wait(int timeout_ms);
+  bool Wait(int timeout_ms);
+  // The key wait of Read and Await: true once a key is queued, false when
+  // timeout_ms (-1: never) have passed.
+  bool WaitForKey(int timeout_ms);
+  // A key is queued and the screen can be seen (keys typed while it cannot
+  // are dropped here).
+  bool Ready();
   void Decode();
   uint64_t NowMs() const;
 

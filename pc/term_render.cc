@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <cstring>
 #include <cwchar>
 
 #include "pc/cp866.h"
@@ -11,7 +12,40 @@ namespace pc {
 const wchar_t kEnlargeRequest[] =
     L"Увеличьте окно терминала до 80 x 25 / Enlarge the terminal to 80 x 25";
 
+std::vector<std::wstring> EnlargeRequestLines(int cols) {
+  std::vector<std::wstring> lines;
+  if (cols <= 0) return lines;
+  const std::wstring text = kEnlargeRequest;
+  const std::size_t width = static_cast<std::size_t>(cols);
+  std::wstring line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(L' ', at);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    while (word.size() > width) {  // only on a terminal narrower than a word
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    line += line.empty() ? word : L" " + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 namespace {
+
+// Light backgrounds (cyan, light grey) in reverse video on a terminal
+// without colours.
+bool LightBackground(uint8_t attr) {
+  const int bg = (attr >> 4) & 0x07;
+  return bg == 3 || bg == 7;
+}
 
 // Colour pair of a cell: 1 + background * 16 + foreground (1-128). With
 // 8 colours the bright bit is bold instead, so 64 pairs do. Pair 0 stays the
@@ -88,7 +122,7 @@ void Renderer::DrawCell(int row, int col, uint8_t ch, uint8_t attr) {
   switch (mode_) {
     case ColourMode::kNone:
       if (attr & 0x08) a |= A_BOLD;
-      if (attr & 0x70) a |= A_REVERSE;
+      if (LightBackground(attr)) a |= A_REVERSE;
       break;
     case ColourMode::kEight:
       if (attr & 0x08) a |= A_BOLD;
@@ -127,7 +161,9 @@ void Renderer::Present(Video& video) {
         int pair = PairOf(0x07, mode_);
         attr_set(A_NORMAL, 0, &pair);
       }
-      mvaddnwstr(0, 0, kEnlargeRequest, COLS);
+      const std::vector<std::wstring> lines = EnlargeRequestLines(COLS);
+      for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < LINES; ++i)
+        mvaddnwstr(static_cast<int>(i), 0, lines[i].c_str(), COLS);
       attr_set(A_NORMAL, 0, nullptr);
       refresh();
     }
@@ -140,6 +176,7 @@ void Renderer::Present(Video& video) {
     front_valid_ = false;
     changed = true;
   }
+  if (front_valid_ && cursor_known_ && Unchanged(video)) return;
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenCols; ++c) {
       const uint8_t ch = video.VisibleChar(r, c), attr = video.VisibleAttr(r, c);
@@ -153,6 +190,7 @@ void Renderer::Present(Video& video) {
     }
   }
   front_valid_ = true;
+  Remember(video);
   const VideoState& s = video.State();
   const bool visible = s.cursor_visible != 0;
   const int row = s.cursor_row < kScreenRows ? s.cursor_row : kScreenRows - 1;
@@ -168,6 +206,30 @@ void Renderer::Present(Video& video) {
   leaveok(stdscr, visible ? FALSE : TRUE);
   if (visible) move(row, col);
   refresh();
+}
+
+bool Renderer::Unchanged(const Video& video) const {
+  const std::size_t at = std::size_t{video.StartAddress()} * 2;
+  if (at + kPageBytes > static_cast<std::size_t>(kVideoBytes)) return false;
+  const VideoState& s = video.State();
+  return video.StartAddress() == shown_start_ && s.cursor_row == shown_cursor_[0] &&
+         s.cursor_col == shown_cursor_[1] && s.cursor_visible == shown_cursor_[2] &&
+         std::memcmp(video.Memory() + at, shown_bytes_.data(), kPageBytes) == 0;
+}
+
+void Renderer::Remember(const Video& video) {
+  const std::size_t at = std::size_t{video.StartAddress()} * 2;
+  shown_start_ = video.StartAddress();
+  const VideoState& s = video.State();
+  shown_cursor_[0] = s.cursor_row;
+  shown_cursor_[1] = s.cursor_col;
+  shown_cursor_[2] = s.cursor_visible;
+  // Cells beyond the memory read as blanks: no snapshot, so the next
+  // Present compares cell by cell.
+  if (at + kPageBytes <= static_cast<std::size_t>(kVideoBytes))
+    std::memcpy(shown_bytes_.data(), video.Memory() + at, kPageBytes);
+  else
+    shown_start_ = static_cast<uint16_t>(~0u);
 }
 
 void Renderer::Resize(int rows, int cols) {

@@ -5,7 +5,14 @@
 // copy is kept), so a Present with nothing changed sends no byte. Every
 // cell byte is drawn as its code page 866 glyph: no byte of cell data ever
 // reaches the terminal as a control character. A terminal smaller than
-// 80 x 25 shows a one-line request to enlarge it instead.
+// 80 x 25 shows a request to enlarge it instead, wrapped at blanks to the
+// terminal's width.
+//
+// Without colours (vt100, vt220, xterm-mono, an unknown TERM) a cell is in
+// reverse video when its background is light (cyan or light grey), normal
+// on every darker one, and bold when its foreground is bright: so the
+// program's highlights (15 on 3 over 15 on 1, 15 on 5 over 0 on 7, 15 on 1
+// over 0 on 3, 0 on 6 over 1 on 3) stay apart.
 #pragma once
 
 #include <array>
@@ -32,6 +39,9 @@ struct RendererOptions {
 
 // The request shown on a terminal smaller than 80 x 25.
 extern const wchar_t kEnlargeRequest[];
+// The request as the lines shown on a terminal `cols` wide: broken at
+// blanks, a word longer than a line cut.
+std::vector<std::wstring> EnlargeRequestLines(int cols);
 
 class Renderer {
  public:
@@ -57,6 +67,8 @@ class Renderer {
   void Close();
 
   ColourMode colour_mode() const { return mode_; }
+  // The terminal is too small: the request shows instead of the cells.
+  bool showing_request() const { return showing_request_; }
   const std::string& term_name() const { return term_; }
   // Cells sent by the last Present (for the benchmark and tests).
   int cells_sent() const { return cells_sent_; }
@@ -65,6 +77,10 @@ class Renderer {
   Renderer() = default;
   void InitColours();
   void DrawCell(int row, int col, uint8_t ch, uint8_t attr);
+  // True when the visible cells and the cursor are what the last full
+  // Present sent (one memcmp when the 2000 cells lie in one piece).
+  bool Unchanged(const Video& video) const;
+  void Remember(const Video& video);
 
   ::screen* screen_ = nullptr;
   std::string term_;
@@ -78,6 +94,11 @@ class Renderer {
   int cursor_row_ = 0, cursor_col_ = 0;
   int cells_sent_ = 0;
   std::array<uint16_t, kScreenCells> front_{};
+  // The visible cells as the video memory held them at the last Present,
+  // and the state that goes with them.
+  std::array<uint8_t, kPageBytes> shown_bytes_{};
+  uint16_t shown_start_ = 0;
+  uint8_t shown_cursor_[3] = {};
 };
 
 }  // namespace pc

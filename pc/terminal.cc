@@ -142,10 +142,22 @@ std::vector<std::string> TerminalNames() {
   return names;
 }
 
-void EnsureUtf8Locale() {
+// The terminal is taken to use the locale's character set. The screen is
+// drawn in UTF-8: under a UTF-8 locale, and under C or POSIX (which name no
+// character set a terminal uses; also what a locale that is not installed
+// leaves). Any other character set gives false with its name: a terminal
+// that expects it would show the screen garbled.
+bool ChooseUtf8Locale(std::string* charset) {
   std::setlocale(LC_ALL, "");
   const char* cs = nl_langinfo(CODESET);
-  if (!cs || std::strcmp(cs, "UTF-8") != 0) std::setlocale(LC_ALL, "C.UTF-8");
+  if (cs && std::strcmp(cs, "UTF-8") == 0) return true;
+  const char* name = std::setlocale(LC_CTYPE, nullptr);
+  if (!name || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    return true;
+  }
+  *charset = cs ? cs : name;
+  return false;
 }
 
 void OnTerminate() {
@@ -163,7 +175,15 @@ bool StartTerminal(const TerminalOptions& options) {
                  program_invocation_short_name);
     return false;
   }
-  EnsureUtf8Locale();
+  std::string charset;
+  if (!ChooseUtf8Locale(&charset)) {
+    std::fprintf(stderr,
+                 "%s: the locale's character set is %s, and this program draws its screen in "
+                 "UTF-8 only: start it in a UTF-8 terminal with a UTF-8 locale "
+                 "(for example LANG=C.UTF-8)\n",
+                 program_invocation_short_name, charset.c_str());
+    return false;
+  }
   auto* s = new Session();
   s->options = options;
   tcgetattr(STDIN_FILENO, &s->original);
@@ -187,7 +207,9 @@ bool StartTerminal(const TerminalOptions& options) {
 
   s->keyboard = std::make_unique<TerminalKeyboard>(
       STDIN_FILENO, TerminalWakeFd(), EscapeDelayMs(), TerminfoKeys(),
-      TerminalKeyboard::Hooks{[] { if (g_session) g_session->display->Present(); }, OnWake});
+      TerminalKeyboard::Hooks{AboutToBlock, OnWake, [] {
+                                return !g_session || !g_session->renderer->showing_request();
+                              }});
   s->display = std::make_unique<TerminalDisplay>();
   s->clock = MakeSystemClock();
   s->speaker = MakeSpeaker();

@@ -31,7 +31,9 @@ struct EndRequested {
 // clock and the speaker of MakeSpeaker, and installs it as pc::M(). The
 // terminal is restored on every way out (normal end, exit, exceptions that
 // reach std::terminate, SIGTERM, SIGHUP, SIGINT). Returns false, with a
-// message on stderr, when standard input or output is not a terminal.
+// message on stderr, when standard input or output is not a terminal, or
+// when the locale names a character set other than UTF-8 (under C and
+// POSIX the screen is drawn in UTF-8).
 bool StartTerminal(const TerminalOptions& options = {});
 
 // Restores the terminal (idempotent); also run at exit.

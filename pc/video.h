@@ -52,6 +52,7 @@ class Video {
   uint8_t* Memory() { return state_->mem; }
   const uint8_t* Memory() const { return state_->mem; }
   VideoState& State() { return *state_; }
+  const VideoState& State() const { return *state_; }
 
   // Page 0 cell access, rows and columns from 0.
   uint8_t Char(int row, int col) const { return state_->mem[(row * kScreenCols + col) * 2]; }

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev libvterm-dev libtomlplusplus-dev libasound2-dev
   libsqlite3-dev libclang-rt-14-dev
-  ncurses-term tmux sox
+  ncurses-term tmux sox locales
 )
 
 missing=()

@@ -269,6 +269,71 @@ TEST(Renderer, ASmallTerminalShowsTheRequestAndThePictureComesBack) {
   ExpectPicture(s, ColourMode::kSixteen);
 }
 
+// On a terminal narrower than the request, it is wrapped at blanks: every
+// line fits, and the lines read together give the whole request.
+TEST(Renderer, ANarrowTerminalShowsTheRequestWrapped) {
+  std::string whole;
+  for (const wchar_t* w = kEnlargeRequest; *w; ++w) AppendUtf8(&whole, static_cast<char32_t>(*w));
+  for (int cols : {79, 59, 40, 24, 12}) {
+    Screen s("xterm-256color");
+    FillAllCharactersAndColours();
+    s.Present();
+    s.Resize(24, cols);
+    s.Present();
+    std::string joined;
+    int lines = 0;
+    for (int r = 1; r <= 24; ++r) {
+      std::string row = s.vt.Row(r);
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      if (row.empty()) continue;
+      ++lines;
+      EXPECT_NE(row.front(), ' ') << cols << " row " << r;
+      joined += (joined.empty() ? "" : " ") + row;
+    }
+    EXPECT_EQ(joined, whole) << cols;
+    EXPECT_EQ(lines > 1, cols < 70) << cols;
+    for (const std::wstring& line : EnlargeRequestLines(cols))
+      EXPECT_LE(line.size(), static_cast<std::size_t>(cols)) << cols;
+  }
+}
+
+// Without colours the highlights of the program stay apart: a light
+// background (cyan, light grey) is reverse video, a dark one normal, a
+// bright foreground bold.
+TEST(Renderer, WithoutColoursEveryHighlightStaysApartFromWhatItHighlights) {
+  struct Pair {
+    const char* what;
+    uint8_t plain, lit;
+  };
+  const Pair pairs[] = {
+      {"menu item and menu bar", 0x1F, 0x3F},
+      {"list row and list bar", 0x70, 0x5F},
+      {"entry field and its editing", 0x30, 0x1F},
+      {"task cell and exercise cursor", 0x31, 0x60},
+      {"frame and runner", 0x3A, 0x32},
+  };
+  for (const char* term : {"vt100", "vt220", "xterm-mono"}) {
+    Screen s(term);
+    ASSERT_EQ(s.renderer->colour_mode(), ColourMode::kNone) << term;
+    Video& v = Video::Get();
+    v.Reset();
+    for (int i = 0; i < static_cast<int>(std::size(pairs)); ++i) {
+      v.SetChar(i, 0, 'A');
+      v.SetAttr(i, 0, pairs[i].plain);
+      v.SetChar(i, 1, 'A');
+      v.SetAttr(i, 1, pairs[i].lit);
+    }
+    s.Present();
+    for (int i = 0; i < static_cast<int>(std::size(pairs)); ++i) {
+      const ScreenCell plain = s.vt.Cell(i + 1, 1), lit = s.vt.Cell(i + 1, 2);
+      EXPECT_TRUE(plain.reverse != lit.reverse || plain.bold != lit.bold)
+          << term << ": " << pairs[i].what;
+      EXPECT_EQ(plain.reverse, ((pairs[i].plain >> 4) & 7) == 3 || ((pairs[i].plain >> 4) & 7) == 7)
+          << term << ": " << pairs[i].what;
+    }
+  }
+}
+
 TEST(Renderer, CursorIsShownWhereTheVideoStateSaysAndHiddenOtherwise) {
   Screen s("xterm-256color");
   Video& v = Video::Get();

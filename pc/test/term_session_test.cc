@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pc/machine.h"
 #include "pc/terminal.h"
@@ -129,6 +132,8 @@ std::size_t StartPlain(Session& s) {
   return on;
 }
 
+// Keys typed while the request stands are dropped: they would act on a
+// screen nobody sees.
 TEST(TerminalSession, AResizeDuringAKeyWaitShowsTheRequestAndThenThePicture) {
   Session s;
   StartPlain(s);
@@ -136,11 +141,57 @@ TEST(TerminalSession, AResizeDuringAKeyWaitShowsTheRequestAndThenThePicture) {
   s.term.Resize(20, 70);
   ASSERT_TRUE(s.WaitFor("Увеличьте", mark));
   EXPECT_EQ(s.term.Text(1, 1, 9), "Увеличьте");
+  s.term.Send("ab");
+  // A second small size: once its request is drawn, the child has read
+  // the keys sent before it.
+  mark = s.output().size();
+  s.term.Resize(21, 71);
+  ASSERT_TRUE(s.WaitFor("Увеличьте", mark));
+  s.term.WaitFor([] { return false; }, 100);
   mark = s.output().size();
   s.term.Resize(25, 80);
   EXPECT_TRUE(s.WaitFor("\xd0\x96", mark));
   s.term.Send("q");
   EXPECT_EQ(s.Reports(1), "113\n");
+}
+
+// The terminal is taken to use the locale's character set: UTF-8, C and
+// POSIX (and a locale that is not installed, which leaves C) draw in UTF-8;
+// any other character set is refused with a message that says what is
+// needed, before the terminal is touched.
+TEST(TerminalSession, TheLocalesCharacterSetDecidesWhetherTheScreenIsDrawn) {
+  const std::string locales = "/tmp/kv-locales-" + std::to_string(getpid());
+  std::filesystem::create_directories(locales);
+  const std::string make = "localedef -i ru_RU -f KOI8-R " + locales + "/ru_RU.KOI8-R";
+  ASSERT_EQ(std::system(make.c_str()), 0) << make << " (the locales package: scripts/deps.sh)";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> set;
+    bool draws;
+  };
+  const std::vector<Case> cases = {
+      {"LANG=C", {{"LANG", "C"}}, true},
+      {"LC_ALL=POSIX", {{"LC_ALL", "POSIX"}, {"LANG", "ru_RU.KOI8-R"}}, true},
+      {"C.UTF-8", {{"LANG", "C.UTF-8"}}, true},
+      {"a locale that is not installed", {{"LANG", "ru_RU.UTF-8"}}, true},
+      {"KOI8-R", {{"LOCPATH", locales}, {"LANG", "ru_RU.KOI8-R"}}, false},
+  };
+  for (const Case& c : cases) {
+    PtyTerminal term;
+    ASSERT_TRUE(term.Fork([] { return Child(open("/dev/null", O_WRONLY), false); },
+                          {.set = c.set, .unset = {"LC_ALL", "LC_CTYPE", "LANG", "LOCPATH"}}));
+    if (c.draws) {
+      EXPECT_TRUE(term.WaitForOutput("\xd0\x96", 0, kTimeoutMs)) << c.what;  // Ж in UTF-8
+      term.Send("q");
+      EXPECT_EQ(term.WaitExit(kTimeoutMs), ExitCode(0)) << c.what;
+    } else {
+      EXPECT_EQ(term.WaitExit(kTimeoutMs), ExitCode(2)) << c.what;
+      EXPECT_NE(term.Output().find("character set is KOI8-R"), std::string::npos) << term.Output();
+      EXPECT_NE(term.Output().find("UTF-8 terminal"), std::string::npos) << term.Output();
+      EXPECT_EQ(term.Output().find("\x1b[?1049h"), std::string::npos) << c.what;
+    }
+  }
+  std::filesystem::remove_all(locales);
 }
 
 TEST(TerminalSession, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {

@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
   if (!pc::StartTerminal()) return 1;
   pc::DrawPicture(*picture);
   pc::Machine& m = pc::M();
-  for (int waited = 0; waited < 3000 && m.keyboard->Peek() == 0; waited += 50) pc::Delay(50);
-  while (m.keyboard->Peek() != 0) m.keyboard->Read();
+  m.keyboard->Await(3000);  // a key ends the picture early
+  m.keyboard->Flush();
   pc::StopTerminal();
   return 0;
 }

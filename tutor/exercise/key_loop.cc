@@ -34,12 +34,14 @@ void Tab(ExerciseSession& s) {
   if (s.CursorColumn - 1 <= len) ++s.CursorColumn;
 }
 
+// IdleCount counts the wakeups without a key: the first one after kIdleMs
+// starts the runner, which then steps once per wakeup.
 void WaitForKey(ExerciseSession& s) {
   while (screen::KEYBOARD() == 0) {
+    const bool key = s.IdleCount == 0 ? pc::M().keyboard->Await(kIdleMs) : FrameRunnerStep();
+    if (key) return;
     ++s.IdleCount;
-    if (s.IdleCount > kIdlePolls) FrameRunnerStep();
     if (IdleHook()) IdleHook()();
-    pc::Delay(kPollMs);
   }
 }
 
@@ -106,10 +108,10 @@ void RedrawCursor() {
   }
 }
 
-void FrameRunnerStep() {
+bool FrameRunnerStep() {
   FrameRunnerState& f = Session().FrameRunner;
   PaintCell(f.row, f.column, 2, 3);
-  pc::Delay(kRunnerLitMs);
+  const bool key = pc::M().keyboard->Await(kRunnerStepMs);
   PaintCell(f.row, f.column, 10, 3);
   const bool back = f.direction == 1;
   switch (f.leg) {
@@ -149,6 +151,7 @@ void FrameRunnerStep() {
       }
       break;
   }
+  return key;
 }
 
 void LeaveExercise() {

@@ -5,11 +5,12 @@
 
 namespace exercise {
 
-// Polls without a key before the runner starts, and the real time of one
-// poll: about 5 s of quiet, then one runner step about every 30 ms.
-constexpr int kIdlePolls = 500;
-constexpr int kPollMs = 10;
-constexpr int kRunnerLitMs = 20;
+// The waiting on the exercise screen blocks until the next due event: a
+// key (seen at once), or after kIdleMs of quiet the runner's first step,
+// then one step every kRunnerStepMs, each step's whole time spent in one
+// key wait with its cell lit. One wakeup per step, none before the first.
+constexpr int kIdleMs = 5000;
+constexpr int kRunnerStepMs = 30;
 
 // Hides the text cursor, puts the cursor and the runner at their start and
 // shows the task rows (the window is open and the slots are loaded).
@@ -19,11 +20,13 @@ void ExerciseKeyLoop();
 // Moves the highlight to CursorRow, CursorColumn (and the title and hint
 // lines with it when the row has changed).
 void RedrawCursor();
-// One step of the runner.
-void FrameRunnerStep();
+// One step of the runner: its cell lit for a key wait of kRunnerStepMs,
+// then painted back in the frame's colours, and the runner moved on. True
+// when the wait ended with a key waiting.
+bool FrameRunnerStep();
 // Ends the exercise: the key loop stops and TEST1 returns.
 void LeaveExercise();
-// Tests: called at every poll that finds no key.
+// Tests: called at every wakeup of the waiting that finds no key.
 void SetIdlePollHook(std::function<void()> hook);
 
 // F1 on an unsolved task: its rule pages.

@@ -38,7 +38,12 @@ Stamp Now() {
 }
 
 uint64_t TicksTenths() { return TheClock().TicksTenths(); }
-void SleepMs(int ms) { TheClock().SleepMs(ms); }
+void SleepMs(int ms) {
+  // A statement's wait for another workstation: the screen is seen, and
+  // what is kept across statements is given up, before it sleeps.
+  pc::AboutToBlock();
+  TheClock().SleepMs(ms);
+}
 
 void NextStamp(uint32_t* time, uint32_t* date) {
   Stamp s = Now();

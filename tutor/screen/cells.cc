@@ -1,5 +1,6 @@
 #include "tutor/screen/cells.h"
 
+#include "pc/machine.h"
 #include "pc/video.h"
 
 namespace screen::detail {
@@ -23,6 +24,7 @@ uint8_t AttrAt(int row, int col) {
 
 void Put(int row, int col, uint8_t ch, int attr) {
   if (row < 1 || row > 25 || col < 1 || col > 80) return;
+  pc::NoteVideoWrite();
   pc::Video& v = pc::Video::Get();
   v.SetChar(row - 1, col - 1, ch);
   if (attr >= 0) v.SetAttr(row - 1, col - 1, static_cast<uint8_t>(attr));
@@ -30,6 +32,7 @@ void Put(int row, int col, uint8_t ch, int attr) {
 
 void PutAttr(int row, int col, uint8_t attr) {
   if (row < 1 || row > 25 || col < 1 || col > 80) return;
+  pc::NoteVideoWrite();
   pc::Video::Get().SetAttr(row - 1, col - 1, attr);
 }
 

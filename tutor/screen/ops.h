@@ -85,7 +85,7 @@ void WarningBeep();
 void SetKeyWaitHook(std::function<void()> hook);
 
 // The stop screen; returns after Enter or Ctrl+Enter, throws ProgramExit{0}
-// after Esc, Ctrl+Esc or Ctrl+Q.
+// with the message after Esc, Ctrl+Esc or Ctrl+Q.
 void STOP(std::string_view cp866_message);
 // The text shown after "Program Stop  " in the stop screen's title.
 extern const std::string_view kVersion;

@@ -50,7 +50,7 @@ void STOP(std::string_view message) {
   for (;;) {
     int key = WaitKey();
     if (key == pc::key::kEsc || key == pc::key::kCtrlEsc || key == pc::key::Ctrl('Q'))
-      throw ProgramExit{0};
+      throw ProgramExit{0, std::string(message), {}};
     if (key == pc::key::kEnter || key == pc::key::kCtrlEnter) {
       S().keycode = keycode;
       return;
@@ -68,6 +68,8 @@ void ShowHaltReport(const std::vector<std::string>& lines) {
   Write(9, 6 + (70 - 14) / 2, " Program Halt ", -1);
   for (std::size_t i = 0; i < lines.size() && i < 5; ++i)
     Write(11 + static_cast<int>(i), 9, Picture::Text(64).Format(lines[i]), -1);
+  // Keys typed before the halt are not an answer to the report.
+  pc::M().keyboard->Flush();
   pc::M().keyboard->Read();
 }
 

@@ -86,8 +86,13 @@ struct IndexVar {
 
 // Thrown to end the program (Esc on the stop screen); main catches it and
 // returns the code, so that destructors close the files on the way out.
+// `message` is the stop screen's whole message (the screen shows only its
+// first 46 characters), `path` the file it concerns where the code that
+// stopped knows one; both go to stderr once the terminal is restored.
 struct ProgramExit {
   int code = 0;
+  std::string message;  // code page 866
+  std::string path;
 };
 
 // A statement used against its rules (ACCEPT with no window open, a field

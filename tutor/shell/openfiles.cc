@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pc/cp866.h"
+#include "pc/dos_file.h"
 #include "tutor/files/statements.h"
 #include "tutor/screen/screen.h"
 #include "tutor/shell/kv.h"
@@ -23,7 +24,12 @@ constexpr int kRebuildKeys = 46;
 // screen back, so only Esc (which ends the program) leaves it.
 [[noreturn]] void StopOn(std::string_view beginning, const files::DataFile& file) {
   const std::string message = OpenFailureMessage(beginning, file);
-  for (;;) screen::STOP(message);
+  try {
+    for (;;) screen::STOP(message);
+  } catch (screen::ProgramExit& exit) {
+    exit.path = pc::HostPath(file.layout().decl.dos_name);  // for stderr
+    throw;
+  }
 }
 
 void BlankStatusRow() {

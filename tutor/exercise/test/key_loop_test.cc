@@ -1,10 +1,16 @@
 // The exercise screen: its window, the cursor keys, the highlight and the
 // idle runner on the frame.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "pc/keys.h"
+#include "pc/terminal.h"
+#include "pc/test/pty_vterm.h"
 #include "tutor/exercise/key_loop.h"
 #include "tutor/exercise/session.h"
 #include "tutor/exercise/test/fixture.h"
@@ -154,12 +160,13 @@ TEST_F(KeyLoopTest, RunnerGoesRoundTheFrameAndBack) {
   EXPECT_EQ(Text(1, 1, 8), "█▀▀▀▀▀▀▀");
 }
 
-TEST_F(KeyLoopTest, RunnerStartsAfterTheIdlePollsAndStopsOnAKey) {
+TEST_F(KeyLoopTest, RunnerStartsAfterTheIdleWaitAndStopsOnAKey) {
   struct Case {
-    int polls;  // idle polls before a key comes
+    int polls;  // wakeups without a key before a key comes
     int column;
   };
-  for (const Case& c : {Case{kIdlePolls, 8}, Case{kIdlePolls + 3, 5}}) {
+  // The first wakeup ends the idle wait (no step yet); each later one is a step.
+  for (const Case& c : {Case{1, 8}, Case{4, 5}}) {
     Start(1);
     int polls = 0;
     SetIdlePollHook([&] {
@@ -171,6 +178,86 @@ TEST_F(KeyLoopTest, RunnerStartsAfterTheIdlePollsAndStopsOnAKey) {
     EXPECT_EQ(Session().IdleCount, 0);
     EXPECT_EQ(Col(), 3);
     scope_.reset();
+  }
+}
+
+// The waiting blocks until the next due event: nothing wakes it before the
+// runner is due, then one wakeup per step; a key ends the wait at the
+// moment it comes, whether the runner has started or not.
+TEST_F(KeyLoopTest, TheIdleWaitWakesOnlyWhenTheRunnerIsDueAndAKeyIsSeenAtOnce) {
+  struct Case {
+    const char* what;
+    uint64_t key_after_ms;  // the key's time after the loop starts waiting
+    std::size_t wakeups;    // wakeups without a key before it
+    int column;             // where the runner stands then
+  };
+  const std::vector<Case> cases = {
+      {"a key before the runner is due", 4999, 0, 8},
+      {"a key in the runner's first step", kIdleMs + 12, 1, 7},
+      {"a key after ten steps", kIdleMs + 10 * kRunnerStepMs + 1, 11, -1},
+  };
+  for (const Case& c : cases) {
+    Start(1);
+    pc::HeadlessKeyboard& k = machine_.keyboard;
+    k.wakeups.clear();
+    const uint64_t start = machine_.clock.now_ms;
+    k.PushAt(start + c.key_after_ms, kRight);
+    k.PushAt(start + c.key_after_ms, kCtrlEsc);
+    uint64_t key_seen_at = 0;
+    screen::SetKeyWaitHook([&] { if (!key_seen_at) key_seen_at = machine_.clock.now_ms; });
+    ExerciseKeyLoop();
+    screen::SetKeyWaitHook({});
+    EXPECT_EQ(key_seen_at, start + c.key_after_ms) << c.what;
+    ASSERT_EQ(k.wakeups.size(), c.wakeups) << c.what;
+    for (std::size_t i = 0; i < k.wakeups.size(); ++i)
+      EXPECT_EQ(k.wakeups[i], start + kIdleMs + i * kRunnerStepMs) << c.what << " wakeup " << i;
+    if (c.column > 0) {
+      EXPECT_EQ(Session().FrameRunner.column, c.column) << c.what;
+    }
+    // Wherever the key stopped it, the frame has its own colours.
+    for (int col = 1; col <= 8; ++col) EXPECT_EQ(Fore(1, col), 10) << c.what << " " << col;
+    EXPECT_EQ(Fore(2, 1), 10) << c.what;
+    scope_.reset();
+  }
+}
+
+// On a real terminal the exercise screen's waiting is a key wait like every
+// other: SIGTERM, SIGHUP and SIGINT end it with EndRequested, so the
+// program closes its files before it ends by the signal.
+TEST_F(KeyLoopTest, ASignalWhileTheScreenWaitsEndsItThroughTheProgramsWayOut) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    int report[2];
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    pc::PtyTerminal term;
+    ASSERT_TRUE(term.Fork(
+        [&] {
+          close(report[0]);
+          if (!pc::StartTerminal({.end_in_key_wait = true})) return 2;
+          Start(1);
+          try {
+            ExerciseKeyLoop();
+          } catch (const pc::EndRequested& end) {
+            const std::string line = "ended " + std::to_string(end.signal) + "\n";
+            if (write(report[1], line.data(), line.size()) < 0) return 4;
+            pc::EndBySignal(end.signal);
+          }
+          return 3;
+        },
+        {.set = {{"KV_SOUND", "off"}}, .unset = {"COLORTERM", "KV_VIDEO_FD"}}));
+    close(report[1]);
+    // The cursor's cell (0 on 14) is the last thing drawn before the wait.
+    ASSERT_TRUE(term.WaitFor([&] { return term.Text(23, 7, 19) == "Перемещение курсора" &&
+                                          term.Back(2, 2) != term.Back(2, 3); },
+                             10000))
+        << term.Row(23);
+    term.WaitFor([] { return false; }, 200);
+    term.Signal(sig);
+    EXPECT_EQ(term.WaitExit(10000), pc::KilledBy(sig));
+    char buf[64] = {};
+    const ssize_t n = read(report[0], buf, sizeof buf - 1);
+    close(report[0]);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0),
+              "ended " + std::to_string(sig) + "\n");
   }
 }
 

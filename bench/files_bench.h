@@ -4,7 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+namespace benchmark {
+class State;
+}
 
 namespace kvbench {
 
@@ -19,8 +24,11 @@ std::string ScratchDir();
 // Records of the large files (GET, scan, BUILD, EMPTY): KV_BENCH_RECORDS,
 // default 1,000,000.
 long Records();
-// Seconds each ADD benchmark runs at least: KV_BENCH_ADD_SECONDS, default 2.
+// Seconds each ADD benchmark runs at least in one round:
+// KV_BENCH_ADD_SECONDS, default 1.
 double AddSeconds();
+// Rounds of every comparison: KV_BENCH_ROUNDS, default 5.
+int Rounds();
 
 void RemoveFile(const std::string& path);
 void CopyFile(const std::string& from, const std::string& to);
@@ -43,10 +51,11 @@ struct RezrRecord {
 };
 RezrRecord MakeRezr(long i);
 
-// Pairs of benchmarks whose ratio the run prints: speed of `ours` over the
-// speed of `peer` (both measured as seconds per iteration), and the goal
-// that ratio should reach.
-void AddRatio(const std::string& what, const std::string& ours,
-              const std::string& peer, double goal);
+// One side of a comparison under its full name ("add/grup/kv"). The
+// comparisons, the order of their sides and the goals of their ratios are
+// one table in files_bench_main.cc, which runs the sides in rounds.
+// Returns true, for use in a namespace-scope initialiser.
+using Body = std::function<void(benchmark::State&)>;
+bool AddPeer(const std::string& name, Body body);
 
 }  // namespace kvbench

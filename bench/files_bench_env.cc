@@ -41,8 +41,15 @@ long Records() {
 
 double AddSeconds() {
   auto v = Env("KV_BENCH_ADD_SECONDS");
-  double s = v.empty() ? 2.0 : std::strtod(v.c_str(), nullptr);
-  return s > 0 ? s : 2.0;
+  double s = v.empty() ? 1.0 : std::strtod(v.c_str(), nullptr);
+  return s > 0 ? s : 1.0;
+}
+
+int Rounds() {
+  auto v = Env("KV_BENCH_ROUNDS");
+  long n = v.empty() ? 5 : std::strtol(v.c_str(), nullptr, 10);
+  if (n < 1) throw std::invalid_argument("KV_BENCH_ROUNDS must be at least 1");
+  return static_cast<int>(n);
 }
 
 void RemoveFile(const std::string& path) { fs::remove(path); }

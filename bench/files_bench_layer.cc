@@ -180,31 +180,15 @@ void LayerEmptyRezr(benchmark::State& state) {
   }
 }
 
-struct Ratios {
-  Ratios() {
-    AddRatio("ADD GRUP / SQLite WAL+FULL", "add/grup/kv", "add/grup/sqlite_wal_full", 1.5);
-    AddRatio("ADD GRUP / raw pwrite+fdatasync", "add/grup/kv", "add/grup/raw_flush", 0.8);
-    AddRatio("ADD REZR / SQLite WAL+FULL", "add/rezr/kv", "add/rezr/sqlite_wal_full", 1.5);
-    AddRatio("ADD REZR / raw pwrite+fdatasync", "add/rezr/kv", "add/rezr/raw_flush", 0.8);
-    AddRatio("GET by unique key / SQLite indexed lookup", "get/grup/kv", "get/grup/sqlite_indexed", 3);
-    AddRatio("NEXT scan / SQLite ordered scan", "scan/grup/kv", "scan/grup/sqlite_ordered", 1);
-    AddRatio("BUILD 4 keys / SQLite CREATE INDEX x4", "build/rezr/kv",
-             "build/rezr/sqlite_create_index", 1);
-    AddRatio("EMPTY / SQLite DELETE FROM", "empty/rezr/kv", "empty/rezr/sqlite_delete_from", 1);
-  }
-} ratios;
+const bool registered = [] {
+  AddPeer("add/grup/kv", [](benchmark::State& s) { LayerAdd(s, stress::GrupDecl, PutGrup, "kv_add_grup"); });
+  AddPeer("add/rezr/kv", [](benchmark::State& s) { LayerAdd(s, stress::RezrDecl, PutRezr, "kv_add_rezr"); });
+  AddPeer("get/grup/kv", LayerGetGrup);
+  AddPeer("scan/grup/kv", LayerScanGrup);
+  AddPeer("build/rezr/kv", LayerBuildRezr);
+  AddPeer("empty/rezr/kv", LayerEmptyRezr);
+  return true;
+}();
 
 }  // namespace
-
-BENCHMARK_CAPTURE(LayerAdd, grup, stress::GrupDecl, PutGrup, "kv_add_grup")
-    ->Name("add/grup/kv")->MinTime(AddSeconds())->UseRealTime();
-BENCHMARK_CAPTURE(LayerAdd, rezr, stress::RezrDecl, PutRezr, "kv_add_rezr")
-    ->Name("add/rezr/kv")->MinTime(AddSeconds())->UseRealTime();
-BENCHMARK(LayerGetGrup)->Name("get/grup/kv")->UseRealTime();
-BENCHMARK(LayerScanGrup)->Name("scan/grup/kv")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LayerBuildRezr)->Name("build/rezr/kv")->Iterations(1)->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(LayerEmptyRezr)->Name("empty/rezr/kv")->Iterations(1)->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
 }  // namespace kvbench

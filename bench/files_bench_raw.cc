@@ -1,5 +1,8 @@
-// The disk's own append rate: one pwrite of a slot after the last, then
-// fdatasync, as often as the disk allows. ADD can be no faster than this.
+// The disk's own flush rate, the floor under ADD: one pwrite of a slot and
+// fdatasync, as often as the disk allows, in two forms. An append (each
+// slot after the last) grows the file, so each flush also commits the new
+// length; an overwrite of a block written and flushed beforehand changes
+// no metadata, the cheapest flush a writer of one record can have.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,32 +14,44 @@
 namespace kvbench {
 namespace {
 
-void RawAppend(benchmark::State& state) {
-  const size_t slot = static_cast<size_t>(state.range(0));
-  std::string path = BenchDir() + "/raw_append.bin";
+// Slots the overwrite cycles through.
+constexpr long kOverwriteSlots = 4096;
+
+void RawFlush(benchmark::State& state, size_t slot, bool append) {
+  std::string path = BenchDir() + (append ? "/raw_append.bin" : "/raw_overwrite.bin");
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) {
-    state.SkipWithError("cannot create the file");
-    return;
-  }
+  if (fd < 0) return state.SkipWithError("cannot create the file");
   std::string bytes(slot, 'x');
-  off_t end = 0;
+  if (!append) {
+    std::string block(slot * kOverwriteSlots, '\0');
+    if (::pwrite(fd, block.data(), block.size(), 0) != static_cast<ssize_t>(block.size()) ||
+        ::fsync(fd) != 0) {
+      ::close(fd);
+      return state.SkipWithError("cannot preallocate");
+    }
+  }
+  long i = 0;
   for (auto _ : state) {
-    if (::pwrite(fd, bytes.data(), slot, end) != static_cast<ssize_t>(slot) ||
-        ::fdatasync(fd) != 0) {
+    off_t at = static_cast<off_t>(slot) * (append ? i : i % kOverwriteSlots);
+    if (::pwrite(fd, bytes.data(), slot, at) != static_cast<ssize_t>(slot) || ::fdatasync(fd) != 0) {
       state.SkipWithError("write failed");
       break;
     }
-    end += static_cast<off_t>(slot);
+    ++i;
   }
   ::close(fd);
   RemoveFile(path);
-  state.SetItemsProcessed(state.iterations());
+  state.SetItemsProcessed(i);
 }
 
+const bool registered = [] {
+  for (auto [file, slot] : {std::pair{"grup", size_t{24}}, std::pair{"rezr", size_t{811}}}) {
+    std::string add = std::string("add/") + file;
+    AddPeer(add + "/raw_append", [slot](benchmark::State& s) { RawFlush(s, slot, true); });
+    AddPeer(add + "/raw_overwrite", [slot](benchmark::State& s) { RawFlush(s, slot, false); });
+  }
+  return true;
+}();
+
 }  // namespace
-
-BENCHMARK(RawAppend)->Name("add/grup/raw_flush")->Arg(24)->MinTime(AddSeconds())->UseRealTime();
-BENCHMARK(RawAppend)->Name("add/rezr/raw_flush")->Arg(811)->MinTime(AddSeconds())->UseRealTime();
-
 }  // namespace kvbench

@@ -234,22 +234,17 @@ void SqliteDeleteRezr(benchmark::State& state) {
   }
 }
 
+const bool registered = [] {
+  AddPeer("add/grup/sqlite_rollback_full", [](benchmark::State& s) { SqliteAddGrup(s, false); });
+  AddPeer("add/grup/sqlite_wal_full", [](benchmark::State& s) { SqliteAddGrup(s, true); });
+  AddPeer("add/rezr/sqlite_rollback_full", [](benchmark::State& s) { SqliteAddRezr(s, false); });
+  AddPeer("add/rezr/sqlite_wal_full", [](benchmark::State& s) { SqliteAddRezr(s, true); });
+  AddPeer("get/grup/sqlite_indexed", SqliteGetGrup);
+  AddPeer("scan/grup/sqlite_ordered", SqliteScanGrup);
+  AddPeer("build/rezr/sqlite_create_index", SqliteCreateIndexRezr);
+  AddPeer("empty/rezr/sqlite_delete_from", SqliteDeleteRezr);
+  return true;
+}();
+
 }  // namespace
-
-BENCHMARK_CAPTURE(SqliteAddGrup, rollback_full, false)
-    ->Name("add/grup/sqlite_rollback_full")->MinTime(AddSeconds())->UseRealTime();
-BENCHMARK_CAPTURE(SqliteAddGrup, wal_full, true)
-    ->Name("add/grup/sqlite_wal_full")->MinTime(AddSeconds())->UseRealTime();
-BENCHMARK_CAPTURE(SqliteAddRezr, rollback_full, false)
-    ->Name("add/rezr/sqlite_rollback_full")->MinTime(AddSeconds())->UseRealTime();
-BENCHMARK_CAPTURE(SqliteAddRezr, wal_full, true)
-    ->Name("add/rezr/sqlite_wal_full")->MinTime(AddSeconds())->UseRealTime();
-BENCHMARK(SqliteGetGrup)->Name("get/grup/sqlite_indexed")->UseRealTime();
-BENCHMARK(SqliteScanGrup)->Name("scan/grup/sqlite_ordered")->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(SqliteCreateIndexRezr)->Name("build/rezr/sqlite_create_index")
-    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SqliteDeleteRezr)->Name("empty/rezr/sqlite_delete_from")
-    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 }  // namespace kvbench

@@ -142,13 +142,17 @@ void KeyFile::Refresh() {
 
 void KeyFile::Trim() {
   if (cached_ <= cache_limit_) return;
-  // Leaves go first; the levels above are few and used by every search.
-  // Dropping a clean node loses nothing: it reads back the same.
+  // Only the excess goes, leaves first: the levels above are few and used
+  // by every search. The cursor goes on round the table from where the
+  // last call stopped, so a scan that reads one leaf more per statement
+  // drops one leaf per statement. Dropping a clean node loses nothing: it
+  // reads back the same.
   for (int pass = 0; pass < 2 && cached_ > cache_limit_; ++pass) {
-    for (std::size_t n = 0; n < cache_.size(); ++n) {
-      Cached* c = cache_[n].get();
-      if (!c || c->dirty || n == h_.root || (pass == 0 && c->level != 1)) continue;
-      cache_[n].reset();
+    for (std::size_t seen = 0; seen < cache_.size() && cached_ > cache_limit_; ++seen) {
+      if (++trim_at_ >= cache_.size()) trim_at_ = 0;
+      Cached* c = cache_[trim_at_].get();
+      if (!c || c->dirty || trim_at_ == h_.root || (pass == 0 && c->level != 1)) continue;
+      cache_[trim_at_].reset();
       --cached_;
     }
   }

@@ -82,7 +82,8 @@ class KeyFile {
   // again by its name; a set changing mark halts with 46 (a writer was cut
   // off among the nodes: the tree must be rebuilt).
   void Refresh();
-  // Drops nodes beyond the cache limit; called between statements.
+  // Drops as many nodes as the cache holds beyond its limit; called
+  // between statements.
   void Trim();
   void SetCacheLimit(std::size_t nodes) { cache_limit_ = nodes; }
   std::size_t cached_nodes() const { return cached_; }
@@ -163,6 +164,7 @@ class KeyFile {
   // or written, so the table is no longer than the file in blocks).
   std::vector<std::unique_ptr<Cached>> cache_;
   std::size_t cached_ = 0;
+  std::size_t trim_at_ = 0;  // where Trim goes on
   uint64_t version_ = 0;
   std::vector<uint32_t> dirty_;
   std::size_t cache_limit_ = 16384;

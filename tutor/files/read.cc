@@ -1,5 +1,6 @@
 // GET, SET, NEXT, PREVIOUS, SKIP, EOF, BOF, POINTER, RECORDS, CACHE and
 // UNCACHE.
+#include <cstring>
 #include <vector>
 
 #include "tutor/files/access.h"
@@ -54,6 +55,47 @@ void SetStart(DataFile& f, int key) {
   f.eof = f.bof = empty;
 }
 
+// NEXT or PREVIOUS in key order from the leaf position the last step left,
+// while the key's tree in memory is the one that position was taken in:
+// the neighbour is read in place, with no search, no copy of entries and
+// no wait (nothing armed, nothing held). False, having changed nothing,
+// when the step must go the general way: at either end of the key, on a
+// key entry naming a deleted or missing slot, or on entries out of order
+// (which the general way halts on).
+bool StepInPlace(DataFile& f, bool forward) {
+  if (f.seq_key < 0 || f.arm != DataFile::Arm::kNone || f.held) return false;
+  if (f.seq_mode != (forward ? SeqMode::kAfter : SeqMode::kBefore)) return false;
+  KeyFile& kf = UseKey(f, f.seq_key);
+  const std::size_t len = static_cast<std::size_t>(kf.key_length());
+  if (f.seq_version == 0 || f.seq_version != kf.version() || f.seq_value.size() != len) return false;
+  KeyFile::Pos p = f.seq_pos;
+  if (!kf.Valid(p) || !(forward ? kf.Next(&p) : kf.Prev(&p))) return false;
+  const uint8_t* value = kf.Value(p);
+  uint32_t rec = kf.Record(p);
+  int dir = forward ? 1 : -1;
+  if (CompareEntry(value, rec, f.seq_value.data(), f.seq_rec, kf.key_length()) * dir <= 0) return false;
+  if (rec == 0 || rec > Slots(f)) return false;
+  ReadSlot(f, rec);
+  uint8_t status = f.slot[0];
+  if (status & kStatusDeleted) return false;
+  std::memcpy(f.record(), f.slot.data() + kSlotPrefix, f.record_size());
+  f.current = rec;
+  f.current_status = status;
+  std::memcpy(f.seq_value.data(), value, len);
+  f.seq_rec = rec;
+  f.seq_pos = p;
+  KeyFile::Pos beyond = p;
+  bool last = !(forward ? kf.Next(&beyond) : kf.Prev(&beyond));
+  if (forward) {
+    f.bof = false;
+    f.eof = last;
+  } else {
+    f.eof = false;
+    f.bof = last;
+  }
+  return true;
+}
+
 void Step(DataFile& f, bool forward) {
   Post(0);
   if (!f.is_open()) {
@@ -61,6 +103,7 @@ void Step(DataFile& f, bool forward) {
     return;
   }
   Statement st(f);
+  if (StepInPlace(f, forward)) return;
   Order order(f, f.seq_key);
   Item last;
   auto locate = [&](bool skip) {

@@ -399,6 +399,37 @@ TEST_F(Statements, SkipInBothOrders) {
   }
 }
 
+// A key's node cache past its limit loses only the excess, leaves first;
+// a scan under a small limit stays near it and reads every entry in order;
+// UNCACHE keeps only the root.
+TEST_F(Statements, CacheLimitDropsOnlyTheExcess) {
+  constexpr int kRecords = 3000;  // about 50 leaves of 62 entries below one root
+  for (int i = 1; i <= kRecords; ++i) f.Add(i, 0);
+  KeyFile& kf = *f.keys[0];
+  ASSERT_EQ(Scan(&f.TN).size(), static_cast<std::size_t>(kRecords));
+  std::size_t all = kf.cached_nodes();
+  ASSERT_GT(all, 40u);
+  kf.SetCacheLimit(all - 3);
+  kf.Trim();
+  EXPECT_EQ(kf.cached_nodes(), all - 3);
+
+  kf.SetCacheLimit(6);
+  SET(f.TN);
+  for (int i = 1; i <= kRecords; ++i) {
+    NEXT(f);
+    ASSERT_EQ(ERRORCODE(), 0) << i;
+    ASSERT_EQ(f.N, i);
+    ASSERT_LE(kf.cached_nodes(), 6u + 2) << "after record " << i;
+  }
+  EXPECT_GE(kf.cached_nodes(), 6u);
+
+  UNCACHE(f.TN);
+  EXPECT_EQ(kf.cached_nodes(), 1u);
+  f.N = kRecords / 2;
+  GET(f, f.TN);
+  EXPECT_EQ(ERRORCODE(), 0);
+}
+
 // Every statement first clears ERRORCODE, except EOF, BOF, POINTER,
 // RECORDS and NAME, which leave it as it was.
 TEST_F(Statements, WhichStatementsClearTheCode) {

@@ -177,12 +177,23 @@ std::string ReadWhole(const std::filesystem::path& p) {
   return s.str();
 }
 
-std::vector<std::filesystem::path> TomlFiles(const std::filesystem::path& dir) {
-  std::vector<std::filesystem::path> out;
+// The *.toml files of dir in name order; every other file there (but a
+// hidden one) gets a warning, since "05-x.TOML" or "05-x.toml.txt" look
+// read and are not.
+template <typename Name>
+std::vector<std::filesystem::path> TomlFiles(const std::filesystem::path& dir, Name name,
+                                             Report* report) {
+  std::vector<std::filesystem::path> out, skipped;
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".toml") out.push_back(e.path());
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    if (!e.is_regular_file()) continue;
+    if (e.path().extension() == ".toml") out.push_back(e.path());
+    else if (e.path().filename().string().front() != '.') skipped.push_back(e.path());
+  }
   std::sort(out.begin(), out.end());
+  std::sort(skipped.begin(), skipped.end());
+  for (const auto& p : skipped)
+    report->Warn({name(p)}, "skipped: only files whose names end in \".toml\" are read");
   return out;
 }
 
@@ -195,10 +206,10 @@ Catalogue CompileDirectory(const std::filesystem::path& given, Report* report) {
   auto name = [&](const std::filesystem::path& p) {
     return std::filesystem::relative(p, dir.parent_path()).generic_string();
   };
-  std::vector<std::filesystem::path> topics = TomlFiles(dir / "catalogue");
+  std::vector<std::filesystem::path> topics = TomlFiles(dir / "catalogue", name, report);
   if (topics.empty()) report->Add({name(dir / "catalogue")}, "no topic files (*.toml)");
   for (const auto& p : topics) c.TopicFile(name(p), ReadWhole(p));
-  for (const auto& p : TomlFiles(dir / "rules")) c.RulesFile(name(p), ReadWhole(p));
+  for (const auto& p : TomlFiles(dir / "rules", name, report)) c.RulesFile(name(p), ReadWhole(p));
   if (std::filesystem::exists(dir / "titles.toml"))
     c.TitlesFile(name(dir / "titles.toml"), ReadWhole(dir / "titles.toml"));
   return c.Finish();

@@ -5,33 +5,12 @@
 #include <array>
 #include <system_error>
 
+#include "material/in_directory.h"
 #include "tutor/data/files.h"
 #include "tutor/files/errors.h"
 
 namespace material {
 namespace {
-
-// The data-file layer names its files DAT\... below the current directory;
-// the compiler works in the directory that holds the output DAT and goes
-// back afterwards, whatever happens.
-class InDirectory {
- public:
-  explicit InDirectory(const std::filesystem::path& dir) {
-    std::error_code ec;
-    old_ = std::filesystem::current_path(ec);
-    std::filesystem::current_path(dir, ec);
-    ok_ = !ec;
-  }
-  ~InDirectory() {
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  std::filesystem::path old_;
-  bool ok_ = false;
-};
 
 bool Failed(const files::DataFile& f, const char* what, std::string* error) {
   int code = files::ERRORCODE();

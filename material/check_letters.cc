@@ -69,8 +69,12 @@ std::vector<std::string> LettersProblems(const Task& task) {
       for (std::size_t j = 0; j <= n; ++j)
         if (reach[i][j] && j > best) best = j;
     if (best < n) {
-      problems.push_back("answer cannot be reached through the template: no position can give its "
-                         "character " + std::to_string(best + 1) + " (\"" +
+      // Named by its place in the answer line as written, blanks counted.
+      std::size_t at = 0;
+      for (std::size_t seen = 0; at < task.pcdm[0].size(); ++at)
+        if (task.pcdm[0][at] != ' ' && seen++ == best) break;
+      problems.push_back("answer cannot be reached through the template: no position can give the "
+                         "answer's character at position " + std::to_string(at + 1) + " (\"" +
                          Char(static_cast<uint8_t>(answer[best])) + "\") after the ones before it");
     } else {
       // The whole answer fits, but some later character of the line can

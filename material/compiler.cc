@@ -28,8 +28,7 @@ void Compiler::TopicFile(const std::string& file, std::string_view text) {
   try {
     doc = toml::parse(text, file);
   } catch (const toml::parse_error& e) {
-    report_->Add({file}, "line " + std::to_string(e.source().begin.line) + ": " +
-                             std::string(e.description()));
+    ReportParseError(file, e, report_);
     return;
   }
   TableReader top(doc, {file}, report_);
@@ -48,7 +47,7 @@ void Compiler::TopicFile(const std::string& file, std::string_view text) {
   Unique(&topics_, "topic", *kt, topic_at);
   Topic t;
   t.kt = *kt;
-  if (name) ToField(*name, kNameWidth, "name", topic_at, report_, &t.tnaz);
+  if (name) ToField(*name, kNameWidth, "name", AtKey(topic_at, *topic, "name"), report_, &t.tnaz);
   out_.topics.push_back(t);
 
   const toml::array* subs = doc["subtopic"].as_array();
@@ -70,7 +69,7 @@ void Compiler::TopicFile(const std::string& file, std::string_view text) {
     Subtopic s;
     s.kt = *kt;
     s.kp = *kp;
-    if (pname) ToField(*pname, kNameWidth, "name", at, report_, &s.pnaz);
+    if (pname) ToField(*pname, kNameWidth, "name", sr.At("name"), report_, &s.pnaz);
     out_.subtopics.push_back(s);
     const toml::array* exs = (*st)["exercise"].as_array();
     if (!exs) {
@@ -92,7 +91,7 @@ void Compiler::Exercise(const TableReader& first, int32_t subtopic) {
   first.OnlyKeys({"number", "name", "use", "task"});
   auto ku = first.Number();
   if (!ku) return;
-  Where at{first.At().file, *ku};
+  Where at = AtNode({first.At().file, *ku}, first.Table());
   TableReader r(first.Table(), at, report_);
   auto name = r.String("name");
   auto use = r.String("use");
@@ -100,7 +99,7 @@ void Compiler::Exercise(const TableReader& first, int32_t subtopic) {
   material::Exercise ex;
   ex.kp = subtopic;
   ex.ku = *ku;
-  if (name) ToField(*name, kNameWidth, "name", at, report_, &ex.unaz);
+  if (name) ToField(*name, kNameWidth, "name", r.At("name"), report_, &ex.unaz);
   if (use) {
     if (*use == "training") ex.zach = 0;
     else if (*use == "test") ex.zach = 1;
@@ -119,14 +118,25 @@ void Compiler::Exercise(const TableReader& first, int32_t subtopic) {
   for (const toml::node& n : *tasks) {
     const toml::table* tt = n.as_table();
     if (!tt) continue;
-    Where task_at = at;
+    Where task_at = AtNode(at, n);
     if (auto kz = (*tt)["number"].value_exact<int64_t>()) task_at.task = static_cast<int32_t>(*kz);
     TableReader tr(*tt, task_at, report_);
     Task task;
     bool ok = ReadTask(tr, *ku, &task);
     if (task.kz != 0) Unique(&tasks_, "task", task.kz, task_at);
     out_.tasks.push_back(task);
-    task_where_.push_back(task_at);
+    // The solvability checks speak of the answer (or what stands for it);
+    // their positions are those of the stored line, not of the source.
+    Where check_at = task_at;
+    for (const char* key : {"answer", "text", "marks"}) {
+      if (tt->contains(key)) {
+        check_at = AtKey(task_at, *tt, key);
+        break;
+      }
+    }
+    check_at.verbatim = false;
+    task_check_at_.push_back(check_at);
+    task_rules_at_.push_back(AtKey(task_at, *tt, "rules"));
     task_readable_.push_back(ok);
   }
 }
@@ -156,14 +166,14 @@ Catalogue Compiler::Finish() {
     const Task& t = out_.tasks[i];
     for (int32_t k : t.kpr)
       if (k != 0 && !pages.count(k))
-        report_->Add(task_where_[i], "rule page " + std::to_string(k) + " does not exist");
+        report_->Add(task_rules_at_[i], "rule page " + std::to_string(k) + " does not exist");
     if (!task_readable_[i]) continue;
-    for (const std::string& problem : TaskProblems(t)) report_->Add(task_where_[i], problem);
+    for (const std::string& problem : TaskProblems(t)) report_->Add(task_check_at_[i], problem);
     if (t.vz != kMarking) continue;
     if (credit.count(t.ku))
       for (const std::string& problem : CreditMarkingProblems(t))
-        report_->Add(task_where_[i], problem);
-    for (const std::string& warning : MarkingWarnings(t)) report_->Warn(task_where_[i], warning);
+        report_->Add(task_check_at_[i], problem);
+    for (const std::string& warning : MarkingWarnings(t)) report_->Warn(task_check_at_[i], warning);
   }
   return out_;
 }
@@ -203,8 +213,10 @@ Catalogue CompileDirectory(const std::filesystem::path& given, Report* report) {
   std::filesystem::path dir = std::filesystem::absolute(given).lexically_normal();
   if (dir.filename().empty()) dir = dir.parent_path();
   Compiler c(report);
+  // Files are named as the directory was given, so that a message's name
+  // opens from where kvmat was run.
   auto name = [&](const std::filesystem::path& p) {
-    return std::filesystem::relative(p, dir.parent_path()).generic_string();
+    return (given / std::filesystem::relative(p, dir)).lexically_normal().generic_string();
   };
   std::vector<std::filesystem::path> topics = TomlFiles(dir / "catalogue", name, report);
   if (topics.empty()) report->Add({name(dir / "catalogue")}, "no topic files (*.toml)");

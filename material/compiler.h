@@ -35,7 +35,9 @@ class Compiler {
 
   Report* report_;
   Catalogue out_;
-  std::vector<Where> task_where_;   // parallel to out_.tasks
+  // Parallel to out_.tasks: where a task's rule numbers stand, and where
+  // its solvability problems are reported.
+  std::vector<Where> task_rules_at_, task_check_at_;
   std::vector<bool> task_readable_;  // parallel: read without problems
   std::map<int32_t, std::string> topics_, subtopics_, exercises_, tasks_, rule_files_;
   bool titles_seen_ = false;

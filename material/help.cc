@@ -20,7 +20,10 @@ std::string CompileHelp(std::string_view utf8, const std::string& file, Report* 
     start = nl + 1;
     ++line_no;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    Where at{file, 0, 0, "line " + std::to_string(line_no)};
+    Where at{file};
+    at.line = static_cast<int>(line_no);
+    at.column = 1;
+    at.verbatim = true;
     std::string bytes;
     // The width check of a page line is done below on its characters.
     ToField(line, line.size(), "text", at, report, &bytes);
@@ -35,7 +38,8 @@ std::string CompileHelp(std::string_view utf8, const std::string& file, Report* 
     } else if (!in_page && !TrimRight(line).empty()) {
       report->Add(at, "text before the first page (@NAME)");
     } else if (CountChars(TrimRight(line)) > kHelpLineWidth) {
-      report->Add(at, std::to_string(CountChars(TrimRight(line))) + " characters, at most 64");
+      report->Add(at.Char(kHelpLineWidth),
+                  std::to_string(CountChars(TrimRight(line))) + " characters, at most 64");
     }
     out += bytes;
     out += '\n';

@@ -2,8 +2,15 @@
 
 namespace material {
 
+Where Where::Char(std::size_t i) const {
+  Where w = *this;
+  if (verbatim) w.column += static_cast<int>(i);
+  return w;
+}
+
 std::string Where::Text() const {
   std::string out = file;
+  if (line > 0) out += ":" + std::to_string(line) + ":" + std::to_string(column);
   std::string inner;
   if (exercise != 0) inner = "exercise " + std::to_string(exercise);
   if (task != 0) inner += (inner.empty() ? "" : ", ") + std::string("task ") + std::to_string(task);

@@ -1,5 +1,7 @@
 #include "material/rule_source.h"
 
+#include <algorithm>
+
 #include <toml++/toml.h>
 
 #include "material/text.h"
@@ -90,14 +92,34 @@ bool ParseRuleLine(std::string_view utf8, uint8_t fore, uint8_t back, RuleLine* 
   return true;
 }
 
+namespace {
+
+// Line y (from 0) of the page text `node`: at the start of that line of the
+// file when the text is a multi-line one whose lines stand there as
+// written, else at the text.
+Where TextLine(const Where& page, const toml::node& node, const std::string& value,
+               std::size_t y) {
+  Where at = AtNode(page, node);
+  const toml::source_region& s = node.source();
+  const auto breaks = static_cast<std::size_t>(std::count(value.begin(), value.end(), '\n'));
+  const std::size_t spanned = s.end.line - s.begin.line;
+  if (spanned == breaks + 1 || (spanned == breaks && y > 0)) {
+    // """ and a line break: the text starts on the next line.
+    at.line = static_cast<int>(s.begin.line + y + (spanned == breaks + 1 ? 1 : 0));
+    at.column = 1;
+  }
+  return at;
+}
+
+}  // namespace
+
 void ReadRulesFile(const std::string& file, std::string_view text, Report* report,
                    std::vector<RulePage>* pages) {
   toml::table doc;
   try {
     doc = toml::parse(text, file);
   } catch (const toml::parse_error& e) {
-    report->Add({file}, "line " + std::to_string(e.source().begin.line) + ": " +
-                            std::string(e.description()));
+    ReportParseError(file, e, report);
     return;
   }
   TableReader top(doc, {file}, report);
@@ -110,8 +132,8 @@ void ReadRulesFile(const std::string& file, std::string_view text, Report* repor
   for (const toml::node& n : *list) {
     const toml::table* t = n.as_table();
     if (!t) continue;
-    Where where{file};
-    where.item = "rule page at line " + std::to_string(n.source().begin.line);
+    Where where = AtNode({file}, n);
+    where.item = "rule page";
     TableReader r(*t, where, report);
     auto number = r.Number();
     if (number) where.item = "rule page " + std::to_string(*number);
@@ -126,7 +148,8 @@ void ReadRulesFile(const std::string& file, std::string_view text, Report* repor
     auto body = page_reader.String("text");
     uint8_t fore = 0, back = 0;
     if (colour && !ParsePair(*colour, &fore, &back))
-      report->Add(where, "\"colour\" is \"" + *colour + "\", must be fore/back, e.g. \"15/1\"");
+      report->Add(page_reader.At("colour"),
+                  "\"colour\" is \"" + *colour + "\", must be fore/back, e.g. \"15/1\"");
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (body && start <= body->size()) {
@@ -137,14 +160,16 @@ void ReadRulesFile(const std::string& file, std::string_view text, Report* repor
     }
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     if (lines.size() > kRuleLines) {
-      report->Add(where, "text has " + std::to_string(lines.size()) + " lines, at most 20");
+      report->Add(TextLine(where, *t->get("text"), *body, kRuleLines),
+                  "text has " + std::to_string(lines.size()) + " lines, at most 20");
       lines.resize(kRuleLines);
     }
     for (std::size_t y = 0; y < kRuleLines; ++y) {
       RuleLine line;
       std::string error;
       if (y < lines.size() && !ParseRuleLine(lines[y], fore, back, &line, &error)) {
-        report->Add(where, "text line " + std::to_string(y + 1) + ": " + error);
+        report->Add(TextLine(where, *t->get("text"), *body, y),
+                    "text line " + std::to_string(y + 1) + ": " + error);
         continue;
       }
       page.pravilo[y] = PadRight(line.chars, kRuleWidth);
@@ -164,8 +189,7 @@ bool ReadTitlesFile(const std::string& file, std::string_view text, Report* repo
   try {
     doc = toml::parse(text, file);
   } catch (const toml::parse_error& e) {
-    report->Add({file}, "line " + std::to_string(e.source().begin.line) + ": " +
-                            std::string(e.description()));
+    ReportParseError(file, e, report);
     return false;
   }
   TableReader r(doc, {file}, report);
@@ -179,12 +203,13 @@ bool ReadTitlesFile(const std::string& file, std::string_view text, Report* repo
   for (std::size_t i = 0; i < lines->size(); ++i) {
     auto s = (*lines)[i].value_exact<std::string>();
     if (!s) {
-      report->Add({file}, "title line " + std::to_string(i + 1) + " must be a text in quotes");
+      report->Add(AtNode({file}, (*lines)[i]),
+                  "title line " + std::to_string(i + 1) + " must be a text in quotes");
       ok = false;
       continue;
     }
-    ok = ToField(*s, kTitleLineWidth, "title line " + std::to_string(i + 1), {file}, report,
-                 &titles->zagol[i]) &&
+    ok = ToField(*s, kTitleLineWidth, "title line " + std::to_string(i + 1),
+                 AtNode({file}, (*lines)[i]), report, &titles->zagol[i]) &&
          ok;
   }
   return ok;

@@ -52,7 +52,8 @@ bool ExpandGaps(std::string_view text, char32_t placeholder, LettersForm* out, s
     }
     std::size_t close = text.find('}', pos);
     if (close == std::string_view::npos) {
-      *error = "a gap opened at byte " + std::to_string(at + 1) + " is not closed with \"}\"";
+      *error = "a gap opened at character " + std::to_string(CountChars(text.substr(0, at)) + 1) +
+               " is not closed with \"}\"";
       return false;
     }
     std::string_view inside = text.substr(pos, close - pos);
@@ -101,17 +102,17 @@ bool ReadLetters(const TableReader& r, Task* task) {
       std::size_t p = 0;
       placeholder = gap->empty() ? 0 : pc::DecodeUtf8(*gap, &p);
       if (gap->empty() || p != gap->size()) {
-        r.Fail("\"gap\" must be one character");
+        r.FailAt("gap", "\"gap\" must be one character");
         return false;
       }
     }
     // Characters are checked once, on the text itself; the three strings
     // made from it then have the line's length.
     std::string bytes;
-    if (!ToField(*text, text->size(), "text", r.At(), r.Out(), &bytes)) return false;
+    if (!ToField(*text, text->size(), "text", r.At("text"), r.Out(), &bytes)) return false;
     std::string error;
     if (!ExpandGaps(*text, placeholder, &form, &error)) {
-      r.Fail("text: " + error);
+      r.FailAt("text", "text: " + error);
       return false;
     }
   } else {
@@ -120,14 +121,21 @@ bool ReadLetters(const TableReader& r, Task* task) {
     if (!line || !tmpl || !answer || r.Has("gap")) return false;
     form = {*line, *tmpl, *answer};
   }
-  bool ok = ToField(form.line, kLineWidth, "line", r.At(), r.Out(), &task->pscr);
+  // The three strings of the notation are made from "text": their
+  // characters cannot be placed in it one by one.
+  auto at = [&](std::string_view key) {
+    Where w = r.At(notation ? "text" : key);
+    w.verbatim = w.verbatim && !notation;
+    return w;
+  };
+  bool ok = ToField(form.line, kLineWidth, "line", at("line"), r.Out(), &task->pscr);
   // In the notation the template and the answer are as long as the line.
   if (!ok && notation) return false;
-  ok = ToField(form.tmpl, kLineWidth, "template", r.At(), r.Out(), &task->pctr) && ok;
-  ok = ToField(form.answer, kLineWidth, "answer", r.At(), r.Out(), &task->pcdm[0]) && ok;
+  ok = ToField(form.tmpl, kLineWidth, "template", at("template"), r.Out(), &task->pctr) && ok;
+  ok = ToField(form.answer, kLineWidth, "answer", at("answer"), r.Out(), &task->pcdm[0]) && ok;
   if (!ok) return false;
   if (task->pctr.find(kCaseMark) != std::string::npos) {
-    r.Fail("template: write case = true instead of the case mark \"Ї\"");
+    r.FailAt("template", "template: write case = true instead of the case mark \"Ї\"");
     return false;
   }
   auto exact_case = r.Bool("case");

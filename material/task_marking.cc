@@ -19,7 +19,7 @@ bool ReadMarking(const TableReader& r, Task* task) {
   auto line = r.String("line");
   auto marks = r.String("marks");
   if (!line || !marks) return false;
-  if (!ToField(*line, kLineWidth, "line", r.At(), r.Out(), &task->pscr)) return false;
+  if (!ToField(*line, kLineWidth, "line", r.At("line"), r.Out(), &task->pscr)) return false;
 
   // Categories never given, unused ones and element 10 get a background no
   // cell can carry, so that the check finds them right with no letters.
@@ -30,22 +30,22 @@ bool ReadMarking(const TableReader& r, Task* task) {
   const toml::node* node = r.Table().get("categories");
   const toml::array* cats = node ? node->as_array() : nullptr;
   if (!cats || cats->empty() || cats->size() > kCategories) {
-    r.Fail("\"categories\": 1 to 9 categories, e.g. [{ name = \"Гласные\", fore = 14, back = 4 }]");
+    r.FailAt("categories", "\"categories\": 1 to 9 categories, e.g. [{ name = \"Гласные\", fore = 14, back = 4 }]");
     return false;
   }
   bool ok = true;
   std::array<bool, kCategories> used{};
   for (std::size_t m = 0; m < cats->size(); ++m) {
     const toml::table* t = (*cats)[m].as_table();
-    Where where = r.At();
+    Where where = AtNode(r.At(), (*cats)[m]);
     if (!t) {
-      r.Fail("category " + std::to_string(m + 1) + ": must be { name = ..., fore = ..., back = ... }");
+      r.Out()->Add(where, "category " + std::to_string(m + 1) + ": must be { name = ..., fore = ..., back = ... }");
       ok = false;
       continue;
     }
     TableReader c(*t, where, r.Out());
     auto fail = [&](const std::string& what) {
-      r.Fail("category " + std::to_string(m + 1) + ": " + what);
+      r.Out()->Add(where, "category " + std::to_string(m + 1) + ": " + what);
       ok = false;
     };
     for (auto&& [key, value] : *t)
@@ -56,8 +56,8 @@ bool ReadMarking(const TableReader& r, Task* task) {
       ok = false;
       continue;
     }
-    if (!ToField(*name, kCategoryWidth, "category " + std::to_string(m + 1) + " name", where,
-                 r.Out(), &task->chv[m]))
+    if (!ToField(*name, kCategoryWidth, "category " + std::to_string(m + 1) + " name",
+                 c.At("name"), r.Out(), &task->chv[m]))
       ok = false;
     used[m] = NameUsed(task->chv[m]);
     if (!used[m]) continue;
@@ -76,18 +76,18 @@ bool ReadMarking(const TableReader& r, Task* task) {
     std::size_t start = pos;
     char32_t c = pc::DecodeUtf8(*marks, &pos);
     if (i >= kLineWidth || (i >= CountChars(*line) && c != ' ' && c != '.')) {
-      r.Fail("\"marks\" is longer than the line");
+      r.Out()->Add(r.At("marks").Char(i), "\"marks\" is longer than the line");
       return false;
     }
     if (c >= '1' && c <= '9') {
       std::size_t m = c - '1';
       uint8_t letter = static_cast<uint8_t>(task->pscr[i]);
       if (m >= cats->size() || !used[m]) {
-        r.Fail("marks: position " + std::to_string(i + 1) + " names category " +
+        r.Out()->Add(r.At("marks").Char(i), "marks: position " + std::to_string(i + 1) + " names category " +
                std::to_string(m + 1) + ", which the task does not use");
         ok = false;
       } else if (!IsMarkLetter(letter)) {
-        r.Fail("marks: position " + std::to_string(i + 1) + " (\"" +
+        r.Out()->Add(r.At("marks").Char(i), "marks: position " + std::to_string(i + 1) + " (\"" +
                pc::FromCp866(std::string(1, static_cast<char>(letter))) +
                "\") is not a letter; only letters are checked");
         ok = false;
@@ -95,7 +95,7 @@ bool ReadMarking(const TableReader& r, Task* task) {
         task->pcdm[m + 1][i] = static_cast<char>(letter);
       }
     } else if (c != ' ' && c != '.') {
-      r.Fail("marks: position " + std::to_string(i + 1) + " holds \"" +
+      r.Out()->Add(r.At("marks").Char(i), "marks: position " + std::to_string(i + 1) + " holds \"" +
              marks->substr(start, pos - start) +
              "\"; use 1-9 for a category, \".\" or a blank for none");
       ok = false;

@@ -13,18 +13,19 @@ bool ReadTask(const TableReader& r, int32_t exercise, Task* task) {
   auto title = r.String("title");
   bool ok = number && kind && title;
   if (number) task->kz = *number;
-  if (title) ok = ToField(*title, kTitleWidth, "title", r.At(), r.Out(), &task->nzad) && ok;
+  if (title) ok = ToField(*title, kTitleWidth, "title", r.At("title"), r.Out(), &task->nzad) && ok;
 
   const toml::node* rules = r.Table().get("rules");
   const toml::array* list = rules ? rules->as_array() : nullptr;
   if (!list || list->empty() || list->size() > kMaxRules) {
-    r.Fail("\"rules\": 1 to 6 page numbers, e.g. rules = [101]");
+    r.FailAt("rules", "\"rules\": 1 to 6 page numbers, e.g. rules = [101]");
     ok = false;
   } else {
     for (std::size_t i = 0; i < list->size(); ++i) {
       auto v = (*list)[i].value_exact<int64_t>();
       if (!v || *v < 1 || *v > INT32_MAX) {
-        r.Fail("\"rules\": page numbers are whole numbers from 1 up");
+        r.Out()->Add(AtNode(r.At(), (*list)[i]),
+                     "\"rules\": page numbers are whole numbers from 1 up");
         ok = false;
         break;
       }
@@ -38,11 +39,14 @@ bool ReadTask(const TableReader& r, int32_t exercise, Task* task) {
     std::vector<std::string_view> all(common);
     all.insert(all.end(), own.begin(), own.end());
     for (auto&& [key, value] : r.Table()) {
+      (void)value;
       bool known = false;
       for (std::string_view a : all) known = known || key.str() == a;
       if (!known) {
-        r.Fail("unknown key \"" + std::string(key.str()) + "\" for a " + *kind + " task (line " +
-               std::to_string(value.source().begin.line) + ")");
+        Where at = r.At();
+        at.line = static_cast<int>(key.source().begin.line);
+        at.column = static_cast<int>(key.source().begin.column);
+        r.Out()->Add(at, "unknown key \"" + std::string(key.str()) + "\" for a " + *kind + " task");
         ok = false;
       }
     }
@@ -64,7 +68,7 @@ bool ReadTask(const TableReader& r, int32_t exercise, Task* task) {
     keys({"line", "answer"});
     ok = ReadWordOrder(r, task) && ok;
   } else {
-    r.Fail("\"kind\" is \"" + *kind + "\", must be letters, marking, spacing or order");
+    r.FailAt("kind", "\"kind\" is \"" + *kind + "\", must be letters, marking, spacing or order");
     ok = false;
   }
   return ok;

@@ -32,7 +32,7 @@ bool ToField(std::string_view utf8, std::size_t width, std::string_view what, co
   bool ok = true;
   std::string bytes;
   std::size_t pos = 0;
-  while (pos < utf8.size()) {
+  for (std::size_t index = 0; pos < utf8.size(); ++index) {
     std::size_t start = pos;
     char32_t cp = pc::DecodeUtf8(utf8, &pos);
     auto b = pc::UnicodeToCp866(cp);
@@ -40,12 +40,13 @@ bool ToField(std::string_view utf8, std::size_t width, std::string_view what, co
     if (cp < 0x20 || cp == 0x7F) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
-      report->Add(where, std::string(what) + ": control character U+" + hex + " not allowed");
+      report->Add(where.Char(index),
+                  std::string(what) + ": control character U+" + hex + " not allowed");
       ok = false;
       bytes.push_back('?');
     } else if (cp == 0xFFFD || !b) {
-      report->Add(where, std::string(what) + ": character \"" + shown +
-                             "\" cannot be stored (code page 866)");
+      report->Add(where.Char(index), std::string(what) + ": character \"" + shown +
+                                         "\" cannot be stored (code page 866)");
       ok = false;
       bytes.push_back('?');
     } else {
@@ -53,8 +54,8 @@ bool ToField(std::string_view utf8, std::size_t width, std::string_view what, co
     }
   }
   if (bytes.size() > width) {
-    report->Add(where, std::string(what) + " is " + std::to_string(bytes.size()) +
-                           " characters, at most " + std::to_string(width));
+    report->Add(where.Char(width), std::string(what) + " is " + std::to_string(bytes.size()) +
+                                       " characters, at most " + std::to_string(width));
     ok = false;
   }
   *out = PadRight(std::move(bytes), width);

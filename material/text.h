@@ -11,8 +11,9 @@ namespace material {
 
 // Converts `utf8` to code page 866 into *out, blank-padded to `width`.
 // Reports a character the code page lacks, a control character, and a text
-// longer than `width` characters, naming the text by `what`; returns false
-// then (and *out holds the text cut to `width`).
+// longer than `width` characters (at the first one too many), naming the
+// text by `what`; returns false then (and *out holds the text cut to
+// `width`).
 bool ToField(std::string_view utf8, std::size_t width, std::string_view what, const Where& where,
              Report* report, std::string* out);
 

@@ -14,10 +14,21 @@
 
 namespace material {
 
+// `base` placed at `node` in its file (at a text's first character when
+// its characters can be placed one by one).
+Where AtNode(Where base, const toml::node& node);
+// At the value of `key`, or at the table when it has none.
+Where AtKey(Where base, const toml::table& table, std::string_view key);
+// A file that is no TOML: the parser's message at its place.
+void ReportParseError(const std::string& file, const toml::parse_error& e, Report* report);
+
 class TableReader {
  public:
+  // Problems of the table itself are reported at the table's place unless
+  // `where` has one.
   TableReader(const toml::table& table, Where where, Report* report)
-      : table_(table), where_(std::move(where)), report_(report) {}
+      : table_(table), where_(where.line ? std::move(where) : AtNode(std::move(where), table)),
+        report_(report) {}
 
   // Reports every key of the table that is not in `allowed`.
   void OnlyKeys(std::initializer_list<std::string_view> allowed) const;
@@ -34,8 +45,10 @@ class TableReader {
 
   const toml::table& Table() const { return table_; }
   const Where& At() const { return where_; }
+  Where At(std::string_view key) const { return AtKey(where_, table_, key); }
   Report* Out() const { return report_; }
   void Fail(const std::string& what) const { report_->Add(where_, what); }
+  void FailAt(std::string_view key, const std::string& what) const { report_->Add(At(key), what); }
 
  private:
   const toml::node* Get(std::string_view key, bool required) const;

@@ -209,6 +209,9 @@ struct BadCase {
   std::string message;  // a part of the one expected message
   std::string rules = kRules;
   std::string extra = "";
+  // How the message begins: the file, the line and the column in characters
+  // of the line as written; "" where only the message is looked at.
+  std::string at = "";
 };
 
 std::string Repeat(const std::string& s, int n) {
@@ -227,13 +230,17 @@ std::string ManyTasks(int n) {
 
 std::vector<BadCase> BadCases() {
   return {
-      {"TitleTooLong", Topic(std::string(kLettersTask)), "title is 61 characters, at most 60"},
+      // At the first character too many: column 10 is the title's first.
+      {"TitleTooLong", Topic(std::string(kLettersTask)), "title is 61 characters, at most 60",
+       kRules, "", "01-t.toml:17:70: exercise 10101, task 1010101: "},
       {"LineTooLong", Topic("kind = \"letters\"\ntext = \"{о}" + std::string(78, 'a') + "\""),
        "line is 79 characters, at most 78"},
       {"NameTooLong", Topic(kLettersTask), "name is 51 characters, at most 50"},
-      {"CategoryNameTooLong", Topic(kLettersTask), "category 1 name is 16 characters"},
+      // Columns count characters, not the bytes of the Cyrillic letters.
+      {"CategoryNameTooLong", Topic(kLettersTask), "category 1 name is 16 characters", kRules,
+       "", "01-t.toml:30:28: "},
       {"NotCp866", Topic("kind = \"letters\"\ntext = \"в{о}да €\""),
-       "character \"€\" cannot be stored (code page 866)"},
+       "character \"€\" cannot be stored (code page 866)", kRules, "", "01-t.toml:20:16: "},
       {"RepeatedTask", Topic(kLettersTask, "\n[[subtopic.exercise.task]]\nnumber = 1010101\n"
                                            "kind = \"order\"\ntitle = \"t\"\nrules = [101]\n"
                                            "line = \"b a\"\nanswer = \"a b\"\n"),
@@ -250,10 +257,12 @@ std::vector<BadCase> BadCases() {
       {"MissingRulePage", Topic(std::string(kLettersTask) + "\nrules = [101, 999]"),
        "rule page 999 does not exist"},
       {"SevenRules", Topic(std::string(kLettersTask)), "rules\": 1 to 6 page numbers"},
-      {"NumberZero", Topic(kLettersTask), "\"number\" is 0, must be 1 to"},
-      {"UnknownKey", Topic(std::string(kLettersTask) + "\nanwser = \"x\""), "unknown key \"anwser\""},
+      {"NumberZero", Topic(kLettersTask), "\"number\" is 0, must be 1 to", kRules, "",
+       "01-t.toml:23:10: "},
+      {"UnknownKey", Topic(std::string(kLettersTask) + "\nanwser = \"x\""), "unknown key \"anwser\"",
+       kRules, "", "01-t.toml:21:1: exercise 10101, task 1010101: "},
       {"UnreachableLetter", Topic("kind = \"letters\"\ntext = \"в{о|N}да\""),
-       "answer cannot be reached through the template"},
+       "answer cannot be reached through the template", kRules, "", "01-t.toml:20:9: "},
       {"MarkNotLetter", Topic(kLettersTask), "is not a letter"},
       {"PlainColours", Topic(kLettersTask), "are those of the plain task text"},
       {"SpacingUnreachable", Topic(kLettersTask), "answer cannot be reached by Space and Del"},
@@ -263,9 +272,14 @@ std::vector<BadCase> BadCases() {
        "[[page]]\nnumber = 101\ncolour = \"15/1\"\ntext = \"" + std::string(77, 'a') + "\"\n"},
       {"RuleBadSpan", Topic(kLettersTask), "text line 1: a colour span is",
        "[[page]]\nnumber = 101\ncolour = \"15/1\"\ntext = \"{16 x}\"\n"},
+      // The 21st line of the text, which starts on the line after the quotes.
       {"RuleTooManyLines", Topic(kLettersTask), "text has 21 lines, at most 20",
-       "[[page]]\nnumber = 101\ncolour = \"15/1\"\ntext = \"\"\"\n" + Repeat("a\n", 21) + "\"\"\"\n"},
-      {"BadToml", "[topic\n", "01-t.toml: line 1:"},
+       "[[page]]\nnumber = 101\ncolour = \"15/1\"\ntext = \"\"\"\n" + Repeat("a\n", 21) + "\"\"\"\n",
+       "", "01-r.toml:25:1: rule page 101: "},
+      {"RuleBadSpanOnALine", Topic(kLettersTask), "text line 2: a colour span is",
+       "[[page]]\nnumber = 101\ncolour = \"15/1\"\ntext = \"\"\"\nгод\n{16 x}\n\"\"\"\n", "",
+       "01-r.toml:6:1: "},
+      {"BadToml", "[topic\n", "01-t.toml:1:7: "},
       {"ControlCharacter", Topic("kind = \"letters\"\ntext = \"в{о}да\\t\""),
        "text: control character U+0009 not allowed"},
   };
@@ -297,13 +311,16 @@ TEST(BadSource, EachRefusalNamesItsPlace) {
     std::string all = Joined(out.messages);
     EXPECT_NE(all.find(c.message), std::string::npos) << all;
     EXPECT_EQ(out.messages.size(), 1u) << all;
+    if (!c.at.empty() && !out.messages.empty()) {
+      EXPECT_EQ(out.messages[0].rfind(c.at, 0), 0u) << out.messages[0];
+    }
   }
 }
 
 TEST(BadSource, TaskMessagesNameExerciseAndTask) {
   Compiled out = Compile(Topic("kind = \"letters\"\ntext = \"в{о|N}да\""));
   ASSERT_EQ(out.messages.size(), 1u);
-  EXPECT_EQ(out.messages[0].rfind("01-t.toml: exercise 10101, task 1010101: answer cannot", 0), 0u)
+  EXPECT_EQ(out.messages[0].rfind("01-t.toml:20:9: exercise 10101, task 1010101: answer cannot", 0), 0u)
       << out.messages[0];
 }
 
@@ -341,7 +358,7 @@ TEST(CreditMarking, UsedCategoryThatMarksNothingIsRefusedInCreditTests) {
     }
     ASSERT_EQ(out.messages.size(), 1u) << Joined(out.messages);
     EXPECT_EQ(out.messages[0],
-              "01-t.toml: exercise 10101, task 1010102: category 2 (\"Ударные\") marks nothing "
+              "01-t.toml:28:10: exercise 10101, task 1010102: category 2 (\"Ударные\") marks nothing "
               "in this credit-test task, so the results review counts it as right untouched; "
               "use only categories that occur in the line");
   }
@@ -358,7 +375,7 @@ TEST(MarkingWarnings, EqualLettersThatCanTradeCategories) {
     const char* warning;  // nullptr: none
   } cases[] = {
       {"StressOnEitherA", "трава", "..1.2",
-       "01-t.toml: exercise 10101, task 1010102: warning: letters \"а\" at positions 3 and 5 "
+       "01-t.toml:28:10: exercise 10101, task 1010102: warning: letters \"а\" at positions 3 and 5 "
        "carry category 1 (\"Безударные\") and category 2 (\"Ударные\"); marked the other way "
        "round they are found right too"},
       {"DifferentLetters", "река", ".1.2", nullptr},
@@ -392,10 +409,10 @@ TEST(Help, ConvertsAndChecks) {
     const char* text;
     const char* message;
   } bad[] = {
-      {"before\n@A\n", "h.txt: line 1: text before the first page"},
-      {"@A\nx\n@A\n", "h.txt: line 3: page @A repeated"},
-      {"@A\n€\n", "h.txt: line 2: text: character \"€\" cannot be stored"},
-      {"@\n", "h.txt: line 1: a page line \"@\" needs the window's name"},
+      {"before\n@A\n", "h.txt:1:1: text before the first page"},
+      {"@A\nx\n@A\n", "h.txt:3:1: page @A repeated"},
+      {"@A\nвот €\n", "h.txt:2:5: text: character \"€\" cannot be stored"},
+      {"@\n", "h.txt:1:1: a page line \"@\" needs the window's name"},
   };
   for (const auto& b : bad) {
     Report r;
@@ -406,7 +423,7 @@ TEST(Help, ConvertsAndChecks) {
   Report longline;
   CompileHelp("@A\n" + std::string(64, 'x') + "\n" + std::string(65, 'y') + "\n", "h.txt", &longline);
   ASSERT_EQ(longline.Messages().size(), 1u);
-  EXPECT_EQ(longline.Messages()[0], "h.txt: line 3: 65 characters, at most 64");
+  EXPECT_EQ(longline.Messages()[0], "h.txt:3:65: 65 characters, at most 64");
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ void RawFlush(benchmark::State& state, size_t slot, bool append) {
 }
 
 const bool registered = [] {
-  for (auto [file, slot] : {std::pair{"grup", size_t{24}}, std::pair{"rezr", size_t{811}}}) {
+  for (auto [file, slot_bytes] : {std::pair{"grup", size_t{24}}, std::pair{"rezr", size_t{811}}}) {
+    // clang 14 cannot capture a structured binding.
+    const size_t slot = slot_bytes;
     std::string add = std::string("add/") + file;
     AddPeer(add + "/raw_append", [slot](benchmark::State& s) { RawFlush(s, slot, true); });
     AddPeer(add + "/raw_overwrite", [slot](benchmark::State& s) { RawFlush(s, slot, false); });

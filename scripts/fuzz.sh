@@ -6,14 +6,14 @@
 #   scripts/fuzz.sh [seconds]      default 60, or KV_FUZZ_SECONDS
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh build fuzz
 
 seconds=${1:-${KV_FUZZ_SECONDS:-60}}
 dir=$PWD/build-fuzz  # absolute: the fuzzer works in a directory of its own
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DKV_FUZZ=ON -DKV_SANITIZE=ON -DKV_BENCH=OFF \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-cmake --build "$dir" -j"$(nproc)" --target files_fuzz files_fuzz_seeds
+cmake --build "$dir" -j"${KV_JOBS:-$(nproc)}" --target files_fuzz files_fuzz_seeds
 
 fuzz_dir=$dir/tutor/files/fuzz
 corpus=$dir/fuzz-corpus

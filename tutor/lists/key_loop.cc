@@ -35,7 +35,13 @@ void ListEngine::AddFields(screen::WindowDef& w, int first_row, int bar_col, uin
   // and a page of such rows must wait for a key like any other: the list
   // field completes without one only on an empty page.
   w.ListEntries(list_field_, [this] { return PageTable.RECORDS(); });
-  row_display_ = w.Display(first_row, bar_col + 1, s_.text_width, screen::kAsUnder, lines);
+  if (s_.row_fields.empty()) {
+    row_display_ = w.Display(first_row, bar_col + 1, s_.text_width, screen::kAsUnder, lines);
+    return;
+  }
+  row_displays_.clear();
+  for (const RowField& f : s_.row_fields)
+    row_displays_.push_back(w.Display(first_row, f.col, f.width, screen::kAsFirstElement, lines));
 }
 
 void ListEngine::Run() {

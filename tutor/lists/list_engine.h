@@ -44,6 +44,13 @@ std::string PickPrompt();
 std::string PickPromptFirst();
 std::string PickPromptSecond();
 
+// One display field of a list line, in a list whose lines show several
+// values side by side (the results lists: a date, a name, a verdict).
+struct RowField {
+  int col;    // window column
+  int width;
+};
+
 // What makes one list differ from another.
 struct ListSettings {
   files::DataFile* file = nullptr;
@@ -53,6 +60,13 @@ struct ListSettings {
   std::function<bool()> passes;              // on F's buffer; empty: every record
   std::function<std::string()> row_text;     // from F's buffer
   int text_width = 50;
+  // The display fields of a line. Empty: one field of text_width, one
+  // column right of the bar, written in the colours of the cells under it.
+  // Given: RowText is the fields' texts one after the other, each as wide
+  // as its field, and each field stands at its own column (the first may be
+  // the bar's own) in the colour that the first list line has at that
+  // column once the window is open with its colour areas painted.
+  std::vector<RowField> row_fields;
   int page_size = 6;
   int scroll_rows = 6;
   int scroll_cols = 52;  // also the bar's width
@@ -76,11 +90,11 @@ class ListEngine {
   // Adds, in this order, the two stop fields (1 and 2, both at window row
   // stop_row, column stop_col; they show nothing), the repeat group of
   // page_size lines from window row first_row, the list field with its bar at
-  // bar_col (scroll_cols wide, Esc to the field before) and the row-text
-  // display field one column right of the bar. Every line that holds a row
-  // can carry the bar, blank or not; the lines below the last row cannot.
-  // The engine keeps the window's address: it must stay in place (not be
-  // moved) while in use.
+  // bar_col (scroll_cols wide, Esc to the field before) and the row's
+  // display fields (row_fields; without them one field one column right of
+  // the bar). Every line that holds a row can carry the bar, blank or not;
+  // the lines below the last row cannot. The engine keeps the window's
+  // address: it must stay in place (not be moved) while in use.
   void AddFields(screen::WindowDef& w, int first_row, int bar_col, uint8_t bar_colour, int stop_row = 0,
                  int stop_col = 0);
 
@@ -132,6 +146,7 @@ class ListEngine {
   screen::WindowDef* window_ = nullptr;
   int list_field_ = 0;
   screen::DisplayField row_display_;
+  std::vector<screen::DisplayField> row_displays_;  // one per row_fields entry
 };
 
 }  // namespace lists

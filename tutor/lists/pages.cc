@@ -2,6 +2,7 @@
 // writing them on the list lines.
 #include <limits>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "tutor/files/errors.h"
@@ -198,7 +199,19 @@ void ListEngine::KeyFromRow() {
   }
 }
 
-void ListEngine::ShowRow() { row_display_ = PageTable.row.RowText; }
+void ListEngine::ShowRow() {
+  if (row_displays_.empty()) {
+    row_display_ = PageTable.row.RowText;
+    return;
+  }
+  const std::string& text = PageTable.row.RowText;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < row_displays_.size(); ++i) {
+    const auto width = static_cast<std::size_t>(s_.row_fields[i].width);
+    row_displays_[i] = at < text.size() ? std::string_view(text).substr(at, width) : std::string_view();
+    at += width;
+  }
+}
 
 void ListEngine::CurrentRow() {
   PageTable.GET(BarRow);

@@ -53,7 +53,12 @@ void DrawDisplay(const OpenWindow& w, const DisplayItem& item, bool note) {
     row += g.RowOffset(k);
     col += g.ColOffset(k);
   }
-  Write(row, col, Picture::Text(item.width).Format(item.value), item.colour);
+  int colour = item.colour;
+  if (colour == kAsFirstElement) {
+    const auto index = static_cast<std::size_t>(&item - w.def->displays.data());
+    colour = index < w.display_colours.size() ? w.display_colours[index] : kAsUnder;
+  }
+  Write(row, col, Picture::Text(item.width).Format(item.value), colour);
   if (note) NoteArea(row, col, item.width);
 }
 
@@ -134,6 +139,9 @@ void OPEN(WindowDef& def) {
   }
   // "As under it" is the colour after clearing and the areas, before any
   // text is drawn, so take all of them first.
+  for (const DisplayItem& item : d.displays)
+    w->display_colours.push_back(item.colour == kAsFirstElement ? AttrAt(ScreenRow(*w, item.row), ScreenCol(*w, item.col))
+                                                                : -1);
   struct Placed {
     const TextItem* text;
     int row, col, attr;

@@ -25,6 +25,9 @@ struct OpenWindow {
   bool completing = false;
   int choice = 0;
   std::vector<bool> edited;  // index n - 1
+  // The colours of display fields given as kAsFirstElement, by display
+  // index, fixed when the window opened (-1 for the others).
+  std::vector<int> display_colours;
   int opener = 0;            // the Procedure that was innermost at OPEN, 0 for none
 };
 

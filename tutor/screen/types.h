@@ -21,6 +21,11 @@ constexpr uint8_t Attr(int fore, int back) {
 
 // In place of a colour: the colour the cell has when the item is drawn.
 constexpr int kAsUnder = -1;
+// In place of a display field's colour, for a field of a repeat group: the
+// colour that the first cell of its first element has once the window is
+// cleared and its colour areas are painted, used in every element (so one
+// painted line gives the colours of all the lines of a list).
+constexpr int kAsFirstElement = -2;
 
 // Relative field numbers: v <= 0 names field v + 16384 + the field at which
 // the last ACCEPT ended (for an Esc-goes-to field: + the field carrying it).

@@ -84,6 +84,8 @@ class WindowDef {
   // Down x across elements; element k lies (k - 1) row steps below the
   // first (down first, then across by the column step).
   Group Repeat(int down, int across, int row_step, int col_step, IndexVar index = {});
+  // colour may be kAsUnder (only the characters change) or, in a repeat
+  // group, kAsFirstElement.
   DisplayField Display(int row, int col, int width, int colour, Group g = {});
 
   // Editable fields; each returns its field number.

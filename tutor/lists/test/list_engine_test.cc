@@ -2,6 +2,7 @@
 // screen rows 17-22, bar on columns 15-66, text from column 16).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -411,6 +412,67 @@ TEST_F(ListEngineTest, AKeyWithATextComponentIsPutBackWhole) {
   std::string name = pc::ToCp866("Ученик 5");
   name.resize(40, ' ');
   EXPECT_EQ(data::SOS.FIO.str(), name);
+}
+
+TEST_F(ListEngineTest, LinesOfSeveralFieldsTakeTheColoursOfTheFirstPaintedLine) {
+  // A window in 14 on 7 whose first list line is painted 0 on 7 under the
+  // number and the name: the separator field stands on an unpainted cell.
+  for (int k = 1; k <= 5; ++k) AddTopic(k, "Тема " + std::to_string(k));
+  uint8_t pick = 0;
+  ListSettings s;
+  s.file = &data::TEM;
+  s.key = &data::TEM.TEMK;
+  s.key_fields = {data::TEM.KT};
+  s.row_text = [] {
+    char number[8];
+    std::snprintf(number, sizeof number, "%4d", int32_t{data::TEM.KT});
+    std::string name = data::TEM.TNAZ.str().substr(0, 40);
+    return std::string(number) + "\xB3" + name;
+  };
+  s.row_fields = {{5, 4}, {10, 1}, {11, 40}};
+  s.page_size = 3;
+  s.scroll_rows = 3;
+  s.scroll_cols = 46;
+  s.pick_flag = &pick;
+  s.take_result = [] {};
+  ListEngine engine(std::move(s));
+  screen::WindowDef w("", 10, 59);
+  w.At(13, 11).Colour(screen::Attr(14, 7));
+  w.Area(5, 5, 1, 4, screen::Attr(0, 7));
+  w.Area(5, 11, 1, 1, screen::Attr(0, 7));
+  engine.AddFields(w, 5, 5, screen::Attr(15, 5));
+  auto run = [&] {
+    screen::Procedure scope;
+    engine.Run();
+  };
+  // Down three times: the page scrolls by one, topics 2 to 4 on screen rows
+  // 17 to 19 (window rows 5 to 7), the bar on the last.
+  EXPECT_FALSE(Run(run, {kDown, kDown, kDown}));
+  for (int line = 1; line <= 3; ++line) {
+    const int row = 16 + line;
+    const std::string k = std::to_string(line + 1);
+    EXPECT_EQ(Last().Text(row, 15, 4), "   " + k) << "the number starts at the bar's own column";
+    EXPECT_EQ(Last().Text(row, 19, 1), " ");
+    EXPECT_EQ(Last().Text(row, 20, 1), "│");
+    EXPECT_EQ(Last().Text(row, 21, 40), Padded("Тема " + k, 40));
+    if (line == 3) continue;  // under the bar
+    for (int c : {15, 18, 21, 60}) EXPECT_EQ(Last().Attr(row, c), 0x70) << row << "," << c;
+    EXPECT_EQ(Last().Attr(row, 20), 0x7E) << "the separator in the window's colour";
+  }
+  EXPECT_EQ(Last().LineWith(0x5F), 3);
+  // Ctrl+PgDn and back: a line without a row shows nothing; the bar covers
+  // the whole bar width.
+  EXPECT_FALSE(Run(run, {kCtrlPgDn, kCtrlPgUp, kDown}));
+  for (int c = 15; c <= 60; ++c) EXPECT_EQ(Last().Attr(18, c), 0x5F) << c;
+  for (int32_t kt = 3; kt <= 5; ++kt) {
+    data::TEM.ClearRecord();
+    data::TEM.KT = kt;
+    files::GET(data::TEM, data::TEM.TEMK);
+    files::DELETE(data::TEM);
+  }
+  EXPECT_FALSE(Run(run, {kCtrlPgUp}));
+  EXPECT_EQ(Last().Text(18, 21, 6), "Тема 2");
+  EXPECT_EQ(Last().Text(19, 15, 46), std::string(46, ' '));
 }
 
 }  // namespace

@@ -220,5 +220,46 @@ TEST_F(Window, DisplayFieldsAndEntriesShowTheirValuesWhenOpened) {
   EXPECT_EQ(LastWritten().width, 10);
 }
 
+TEST_F(Window, DisplayFieldsOfARepeatGroupTakeTheColourUnderTheirFirstElement) {
+  // Three lines; only the first line's cells of the two fields are painted.
+  int line = 1;
+  WindowDef w("", 5, 30);
+  w.At(1, 1).Colour(Attr(14, 7));
+  w.Area(2, 3, 1, 4, Attr(0, 7));
+  w.Area(2, 12, 1, 1, Attr(15, 1));
+  Group g = w.Repeat(3, 1, 1, 0, IndexVar(&line));
+  DisplayField left = w.Display(2, 3, 4, kAsFirstElement, g);
+  DisplayField right = w.Display(2, 12, 3, kAsFirstElement, g);
+  DisplayField between = w.Display(2, 8, 2, kAsFirstElement, g);  // on no painted cell
+  DisplayField plain = w.Display(2, 20, 2, kAsUnder, g);
+  Procedure scope;
+  OPEN(w);
+  for (line = 1; line <= 3; ++line) {
+    left = "ab"_cp;
+    right = "xyz"_cp;
+    between = "--"_cp;
+    plain = "pp"_cp;
+  }
+  for (int row = 2; row <= 4; ++row) {
+    EXPECT_EQ(Text(row, 3, 4), "ab  ") << row;
+    for (int c = 3; c <= 6; ++c) EXPECT_EQ(h.AttrAt(row, c), Attr(0, 7)) << row << "," << c;
+    EXPECT_EQ(Text(row, 12, 3), "xyz") << row;
+    // The field is wider than the painted cell: all of it takes that cell's colour.
+    for (int c = 12; c <= 14; ++c) EXPECT_EQ(h.AttrAt(row, c), Attr(15, 1)) << row << "," << c;
+    EXPECT_EQ(h.AttrAt(row, 8), Attr(14, 7)) << row;
+    EXPECT_EQ(h.AttrAt(row, 7), Attr(14, 7)) << "a cell between the fields keeps its colour";
+  }
+  // kAsUnder still changes only the characters.
+  EXPECT_EQ(Text(3, 20, 2), "pp");
+  EXPECT_EQ(h.AttrAt(3, 20), Attr(14, 7));
+  // Painting a line afterwards does not change the colour the fields write in.
+  SETCOLOR(4, 2);
+  PAINT(3, 3, 1, 4);
+  SETCOLOR();
+  line = 2;
+  left = "cd"_cp;
+  EXPECT_EQ(h.AttrAt(3, 3), Attr(0, 7));
+}
+
 }  // namespace
 }  // namespace screen::test

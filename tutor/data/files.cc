@@ -95,6 +95,12 @@ FileDecl ReeDecl() {
           {{"KUK", {"KU"}, kUnique}}};
 }
 
+FileDecl ReeDecl(std::string_view dos_name) {
+  FileDecl d = ReeDecl();
+  d.dos_name = std::string(dos_name);
+  return d;
+}
+
 TemFile TEM;
 PteFile PTE;
 UprFile UPR;

@@ -4,6 +4,8 @@
 // SOS:SOSKG is SOS.SOSKG; array elements count from 1 (ZAD.PCDM(1)).
 #pragma once
 
+#include <string_view>
+
 #include "tutor/files/decl.h"
 #include "tutor/files/fields.h"
 #include "tutor/files/statements.h"
@@ -26,6 +28,7 @@ files::FileDecl GruDecl();
 files::FileDecl SosDecl();
 files::FileDecl RezDecl();
 files::FileDecl ReeDecl();
+files::FileDecl ReeDecl(std::string_view dos_name);
 
 // Topics, DAT\TEMA.DAT.
 struct TemFile : files::DataFile {
@@ -130,9 +133,11 @@ struct RezFile : files::DataFile {
   Key KCK{*this, "KCK"};
 };
 
-// Exercise summary of one review, DAT\REZ1.DAT.
+// Exercise summary of one review, DAT\REZ1.DAT; or, with a DOS name of its
+// own, a file of the same declaration elsewhere (a workstation's own copy).
 struct ReeFile : files::DataFile {
   ReeFile() : DataFile(ReeDecl()) {}
+  explicit ReeFile(std::string_view dos_name) : DataFile(ReeDecl(dos_name)) {}
   const LongField KU{*this, "KU"};
   const ByteField REZZ{*this, "REZZ"};
   const LongField DATA{*this, "DATA"};

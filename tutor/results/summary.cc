@@ -42,12 +42,16 @@ bool TaskCredited(const data::RezFile& rez) {
   return right * 2 >= counted;
 }
 
-void BuildSummary() {
-  const int32_t pupil = data::State().CurPupil;
-  files::EMPTY(data::REE);
+void BuildSummary(data::ReeFile& ree) {
+  SummaryExercises(ree);
+  SummaryVerdicts(ree);
+}
 
-  // One record per exercise; the unique key REE:KUK turns away the adds
-  // of later results of the same exercise (error 40), keeping the first date.
+void SummaryExercises(data::ReeFile& ree) {
+  const int32_t pupil = data::State().CurPupil;
+  files::EMPTY(ree);
+  // The unique key REE:KUK turns away the adds of later results of the
+  // same exercise (error 40), keeping the first date.
   data::REZ.ClearRecord();
   data::REZ.KC = pupil;
   files::SET(data::REZ.KCK, data::REZ.KCK);
@@ -55,31 +59,38 @@ void BuildSummary() {
     files::NEXT(data::REZ);
     if (files::ERRORCODE() != 0 || data::REZ.KC != pupil) break;
     if (!InChosenSubtopic()) continue;
-    data::REE.ClearRecord();
-    data::REE.KU = data::REZ.KU.get();
-    data::REE.DATA = data::REZ.DATA.get();
-    files::ADD(data::REE);
+    ree.ClearRecord();
+    ree.KU = data::REZ.KU.get();
+    ree.DATA = data::REZ.DATA.get();
+    files::ADD(ree);
   }
+}
 
-  files::SET(data::REE);
+void SummaryVerdicts(data::ReeFile& ree) {
+  const int32_t pupil = data::State().CurPupil;
+  files::SET(ree);
   for (;;) {
-    files::NEXT(data::REE);
+    files::NEXT(ree);
     if (files::ERRORCODE() != 0) break;
-    const int32_t exercise = data::REE.KU;
+    const int32_t exercise = ree.KU;
     int count = 0;
     int right = 0;
     data::REZ.ClearRecord();
+    data::REZ.KC = pupil;
     data::REZ.KU = exercise;
-    files::SET(data::REZ.UKK, data::REZ.UKK);
+    files::SET(data::REZ.UZK1, data::REZ.UZK1);
     for (;;) {
       files::NEXT(data::REZ);
-      if (files::ERRORCODE() != 0 || data::REZ.KU != exercise) break;
-      if (data::REZ.KC != pupil) continue;
+      if (files::ERRORCODE() != 0 || data::REZ.KC != pupil || data::REZ.KU != exercise) break;
       ++count;
       if (TaskCredited(data::REZ)) ++right;
     }
-    data::REE.REZZ = right * 2 >= count ? 1 : 0;
-    files::PUT(data::REE);
+    if (count == 0) {
+      files::DELETE(ree);
+      continue;
+    }
+    ree.REZZ = right * 2 >= count ? 1 : 0;
+    files::PUT(ree);
   }
 }
 

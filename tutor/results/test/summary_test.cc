@@ -30,8 +30,10 @@ class SummaryTest : public ::testing::Test {
     std::filesystem::current_path(dir_);
     std::filesystem::create_directory("DAT");
     for (files::DataFile* f : Files()) {
-      files::CREATE(*f);
+      files::CREATE(*f);  // leaves it open, denying writes to others
+      files::CLOSE(*f);
       files::SHARE(*f);
+      ASSERT_EQ(files::ERRORCODE(), 0);
     }
     data::ResetProgramState();
     // Topic 1 has sub-topics 11 and 12; exercises 101..106 in 11, 201 in 12.
@@ -126,7 +128,7 @@ TEST_F(SummaryTest, OtherSubtopicsOnlyGiveAnEmptySummary) {
   data::REE.ClearRecord();
   data::REE.KU = 999;
   files::ADD(data::REE);  // the summary of an earlier review
-  BuildSummary();
+  BuildSummary(data::REE);
   EXPECT_EQ(files::RECORDS(data::REE), 0u);
 }
 
@@ -144,7 +146,7 @@ TEST_F(SummaryTest, VerdictsAndDates) {
   AddResult(7, 201, 1, false);  // another sub-topic
   // Exercises 106 down to 103, stored in descending order, all passed.
   for (int ku = 106; ku >= 103; --ku) AddResult(7, ku, 1, true);
-  BuildSummary();
+  BuildSummary(data::REE);
   const auto rows = Summary();
   ASSERT_EQ(rows.size(), 6u);
   EXPECT_EQ(rows.at(101).passed, 1);
@@ -166,11 +168,104 @@ TEST_F(SummaryTest, RewrittenResultListedOnce) {
   data::REZ.DATA = 25121996;
   data::REZ.REZ(1) = 1;
   files::PUT(data::REZ);
-  BuildSummary();
+  BuildSummary(data::REE);
   const auto rows = Summary();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows.at(101).date, 25121996);
   EXPECT_EQ(rows.at(101).passed, 1);
+}
+
+// The second pass as it reads when every result of the exercise is read by
+// REZ:UKK: from the first result of the exercise, other pupils' results
+// passed by, up to the end of the file or the first result of the pupil
+// for another exercise.
+int ReferenceVerdict(int32_t pupil, int32_t exercise) {
+  int count = 0, right = 0;
+  data::REZ.ClearRecord();
+  data::REZ.KU = exercise;
+  files::SET(data::REZ.UKK, data::REZ.UKK);
+  for (;;) {
+    files::NEXT(data::REZ);
+    if (files::ERRORCODE() != 0) break;
+    if (data::REZ.KC != pupil) continue;
+    if (data::REZ.KU != exercise) break;
+    ++count;
+    if (TaskCredited(data::REZ)) ++right;
+  }
+  return right * 2 >= count ? 1 : 0;
+}
+
+TEST_F(SummaryTest, TheReadByPupilAndExerciseGivesTheVerdictsOfTheReadByExercise) {
+  // Many pupils' results of the same exercises, stored in a shuffled order
+  // with deleted and reused slots, some pupil 7's exercises with only a few
+  // results among many of others: the verdict of every exercise of every
+  // pupil must be the same both ways.
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  std::vector<uint32_t> added;
+  for (int i = 0; i < 1500; ++i) {
+    const int kc = 5 + static_cast<int>(next(6));
+    const int ku = 101 + static_cast<int>(next(6));
+    AddResult(kc, ku, static_cast<int>(next(20)) + 1, next(3) == 0);
+    added.push_back(files::POINTER(data::REZ));
+    if (next(10) == 0) {
+      files::GET(data::REZ, static_cast<int64_t>(added[next(static_cast<uint32_t>(added.size()))]));
+      if (files::ERRORCODE() == 0) files::DELETE(data::REZ);
+    }
+  }
+  for (int kc = 5; kc <= 10; ++kc) {
+    data::State().CurPupil = kc;
+    BuildSummary(data::REE);
+    const auto rows = Summary();
+    EXPECT_FALSE(rows.empty()) << kc;
+    for (const auto& [ku, row] : rows) EXPECT_EQ(row.passed, ReferenceVerdict(kc, ku)) << kc << "/" << ku;
+  }
+}
+
+TEST_F(SummaryTest, AnExerciseWhoseResultsVanishBetweenThePassesHasNoRecord) {
+  // Another workstation deletes all of 102's results (and so all of its
+  // wrong ones, which would leave a count of 0: "passed" by 0 >= 0).
+  AddResult(7, 101, 1, true);
+  AddResult(7, 102, 1, false);
+  AddResult(7, 102, 2, false);
+  AddResult(7, 103, 1, false);
+  SummaryExercises(data::REE);
+  ASSERT_EQ(Summary().size(), 3u);
+  data::RezFile other;
+  files::SHARE(other);
+  ASSERT_EQ(files::ERRORCODE(), 0);
+  files::SET(other);
+  for (;;) {
+    files::NEXT(other);
+    if (files::ERRORCODE() != 0) break;
+    if (other.KU == 102) files::DELETE(other);
+  }
+  files::CLOSE(other);
+  SummaryVerdicts(data::REE);
+  const auto rows = Summary();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows.at(101).passed, 1);
+  EXPECT_EQ(rows.at(103).passed, 0) << "the record after the deleted one is still rewritten";
+  EXPECT_EQ(rows.count(102), 0u);
+}
+
+TEST_F(SummaryTest, ResultsOutsideTheCatalogueArePassedBy) {
+  // 107's sub-topic 13 is not in the catalogue, 999 is no exercise at all;
+  // each comes right after a result of the chosen sub-topic, whose
+  // exercise and sub-topic records are still in the buffers.
+  AddExercise(13, 107);
+  AddResult(7, 101, 1, true);
+  AddResult(7, 999, 1, false);
+  AddResult(7, 102, 1, false);
+  AddResult(7, 107, 1, false);
+  BuildSummary(data::REE);
+  const auto rows = Summary();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows.at(101).passed, 1);
+  EXPECT_EQ(rows.at(102).passed, 0);
 }
 
 TEST(DateText, EightDigitsWithLeadingZeros) {

@@ -202,14 +202,14 @@ TEST_F(MenuTest, ItemsClearThePicksAndSetTheTestMode) {
   struct Case {
     std::vector<int> keys;
     int mode_before, mode_after;
-    bool runs_test1;  // TEST1 sets pick flags of its own while it runs
+    bool picks_pupil;  // TEST1 and RZAC set pick flags of their own while they run
   };
   // Down walks the items as they stand: 1, 2, 7, 3, 4, 5, 6.
   const std::vector<Case> cases = {
       {{kEnter}, 1, 0, true},                                   // УПРАЖНЕНИЯ
       {{kDown, kEnter}, 0, 1, true},                            // ЗАЧЕТ
       {{kDown, kEnter, kEnter}, 0, 0, true},                    // ЗАЧЕТ, then УПРАЖНЕНИЯ again
-      {{kDown, kDown, kDown, kEnter}, 1, 1, false},             // РЕЗУЛЬТАТЫ ЗАЧЕТА
+      {{kDown, kDown, kDown, kEnter}, 1, 1, true},              // РЕЗУЛЬТАТЫ ЗАЧЕТА
       {{kDown, kDown, kDown, kDown, kDown, kDown, kEnter, kEsc}, 1, 1, false},  // СЛУЖЕБНЫЕ ФУНКЦИИ, left
   };
   for (const Case& c : cases) {
@@ -220,10 +220,11 @@ TEST_F(MenuTest, ItemsClearThePicksAndSetTheTestMode) {
     st.PickCancelled = 1;
     EXPECT_FALSE(Run(c.keys));
     EXPECT_EQ(st.TestMode, c.mode_after);
-    if (c.runs_test1) {
-      // The exercise's pupil pick sets its own flags and, on the empty group
-      // file, is cancelled before any catalogue list runs: the catalogue's
-      // flags show that the menu cleared the flags before the item.
+    if (c.picks_pupil) {
+      // The pupil pick of the exercise or the review sets its own flags and,
+      // on the empty group file, is cancelled before any catalogue list runs:
+      // the catalogue's flags show that the menu cleared the flags before the
+      // item.
       EXPECT_EQ(st.PickTopic + st.PickSubtopic + st.PickExercise, 0);
       EXPECT_EQ(st.PickPupil, 1);
     } else {

@@ -161,6 +161,7 @@ TEST_F(ReviewTest, MoreThanFourExercisesPageInExerciseOrder) {
       {"Ctrl+PgDn: the last page, bar on the last line", {kCtrlPgDn}, 103, 12},
       {"Up at the top scrolls back", {kCtrlPgDn, kHome, kUp}, 102, 9},
       {"Ctrl+PgUp: the first page", {kCtrlPgDn, kCtrlPgUp}, 101, 9},
+      {"Ins, Del and characters do nothing", {kDown, kIns, kDel, 'x'}, 101, 10},
   };
   for (const PageStep& step : steps) {
     std::vector<int> keys = ToSummary();
@@ -347,6 +348,7 @@ TEST_F(TaskResultsTest, OnlyThePupilsResultsOfTheExercisePageAndScroll) {
       {"PgDn", {kPgDn}, 2, 10},
       {"Ctrl+PgDn then Ctrl+PgUp", {kCtrlPgDn, kCtrlPgUp}, 1, 10},
       {"Ctrl+PgDn, Home, Up", {kCtrlPgDn, kHome, kUp}, 1, 10},
+      {"Ins, Del and characters do nothing", {kDown, kIns, kDel, 'x'}, 1, 11},
   };
   for (const PageStep& step : steps) {
     std::vector<int> keys = ToTasks();
@@ -398,6 +400,25 @@ TEST_F(TaskResultsTest, ATitleOfSixtyCharactersShowsWholeAndAMissingTaskBlank) {
   EXPECT_EQ(Last().Text(10, 3, 66), sixty + "      ");
   EXPECT_EQ(Last().Text(11, 3, 66), std::string(66, ' '));
   EXPECT_EQ(Trimmed(11, 71, 8), "НЕЗАЧЕТ");
+}
+
+TEST_F(TaskResultsTest, CtrlEnterOpensLikeEnterAndCtrlEscLeavesLikeEsc) {
+  // Ctrl+Enter on the summary's second row: the tasks of 102; Ctrl+Enter on
+  // a task: its detail; then Ctrl+Esc from the task list: the summary.
+  std::vector<int> keys = ToSummary();
+  keys.insert(keys.end(), {kDown, kCtrlEnter});
+  EXPECT_FALSE(Run(RZAC, keys));
+  EXPECT_EQ(Trimmed(5, 20, 50), "Упражнение 102");
+  keys.insert(keys.end(), {kDown, kCtrlEnter});
+  EXPECT_FALSE(Run(RZAC, keys));
+  EXPECT_EQ(Last().Text(7, 33, 16), "НАЗВАНИЕ ЗАДАНИЯ");
+  EXPECT_EQ(data::State().CurTask, 2);
+  keys.insert(keys.end(), {kEsc, kCtrlEsc});
+  EXPECT_FALSE(Run(RZAC, keys));
+  ASSERT_TRUE(SummaryShown());
+  EXPECT_EQ(Last().Text(5, 1, 80), "╠" + Repeat("═", 78) + "╣");
+  keys.push_back(kCtrlEsc);
+  EXPECT_TRUE(Run(RZAC, keys)) << "Ctrl+Esc leaves the summary too";
 }
 
 TEST_F(TaskResultsTest, BackFromTheTasksTheSummaryPageStartsAtTheChosenExercise) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace benchmark {
 class State;
@@ -57,5 +58,10 @@ RezrRecord MakeRezr(long i);
 // Returns true, for use in a namespace-scope initialiser.
 using Body = std::function<void(benchmark::State&)>;
 bool AddPeer(const std::string& name, Body body);
+
+// Measured times (seconds) that must each stay at or below `limit`; the
+// run prints their median, 99th percentile and maximum after the ratios.
+// Times of the same `what` from several rounds are one list.
+void AddTimes(const std::string& what, std::vector<double> seconds, double limit);
 
 }  // namespace kvbench

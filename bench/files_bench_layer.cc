@@ -5,12 +5,14 @@
 // and EMPTY of that file.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "bench/files_bench.h"
 #include "tutor/files/data_file.h"
+#include "tutor/files/header_lock.h"
 #include "tutor/files/statements.h"
 #include "tutor/files/stress/test_files.h"
 #include "tutor/files/stress/workstations.h"
@@ -180,6 +182,49 @@ void LayerEmptyRezr(benchmark::State& state) {
   }
 }
 
+// Another workstation's ADD while a scan runs: a forked workstation scans
+// a copy of the large GRUP file in key order without a pause while this one
+// adds records to it. Each ADD's wait for the header lock is kept; the
+// iteration time is the whole ADD, its flush included.
+void LayerAddBesideScan(benchmark::State& state) {
+  static std::string master = Fixture(stress::GrupDecl, PutGrup, "kv_grup_big");
+  std::string work = BenchDir() + "/kv_grup_contend";
+  fs::remove_all(work);
+  fs::create_directories(work);
+  fs::copy(master + "/DAT", work + "/DAT", fs::copy_options::recursive);
+  fs::current_path(work);
+  stress::Barrier scanning(2);
+  stress::Workstations ws;
+  int scanner = ws.Start([&](stress::Channel&) {
+    DataFile g(stress::GrupDecl());
+    files::SHARE(g);
+    files::Key k(g, "GRUK");
+    scanning.Wait();
+    for (;;) {
+      files::SET(k);
+      do files::NEXT(g);
+      while (files::ERRORCODE() == 0);
+    }
+    return 0;
+  });
+  DataFile f(stress::GrupDecl());
+  files::SHARE(f);
+  scanning.Wait();
+  std::vector<double> waits;
+  long i = Records();
+  for (auto _ : state) {
+    PutGrup(f, i++);
+    files::ADD(f);
+    if (files::ERRORCODE() != 0) return state.SkipWithError("ADD failed");
+    waits.push_back(static_cast<double>(files::LastHeaderLockWaitNs()) * 1e-9);
+    // As KV, which waits for a key between two additions.
+    pc::AboutToBlock();
+  }
+  ws.Kill(scanner);
+  files::CLOSE(f);
+  AddTimes("another workstation's ADD during a scan: its wait for the header lock", waits, 0.005);
+}
+
 const bool registered = [] {
   AddPeer("add/grup/kv", [](benchmark::State& s) { LayerAdd(s, stress::GrupDecl, PutGrup, "kv_add_grup"); });
   AddPeer("add/rezr/kv", [](benchmark::State& s) { LayerAdd(s, stress::RezrDecl, PutRezr, "kv_add_rezr"); });
@@ -187,6 +232,7 @@ const bool registered = [] {
   AddPeer("scan/grup/kv", LayerScanGrup);
   AddPeer("build/rezr/kv", LayerBuildRezr);
   AddPeer("empty/rezr/kv", LayerEmptyRezr);
+  AddPeer("contend/grup/kv", LayerAddBesideScan);
   return true;
 }();
 

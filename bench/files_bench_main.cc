@@ -7,6 +7,7 @@
 // taken from the medians of the rounds, never from a summary row.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -24,6 +25,9 @@ void AddSetup(benchmark::internal::Benchmark* b) { b->MinTime(AddSeconds())->Use
 void LookupSetup(benchmark::internal::Benchmark* b) { b->UseRealTime(); }
 void ScanSetup(benchmark::internal::Benchmark* b) {
   b->MinTime(1.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+void ContendSetup(benchmark::internal::Benchmark* b) {
+  b->Iterations(400)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
 void OnceSetup(benchmark::internal::Benchmark* b) {
   b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -46,6 +50,7 @@ const std::vector<Comparison>& Comparisons() {
       {"scan/grup", {"kv", "sqlite_ordered"}, ScanSetup},
       {"build/rezr", {"kv", "sqlite_create_index"}, OnceSetup},
       {"empty/rezr", {"kv", "sqlite_delete_from"}, OnceSetup},
+      {"contend/grup", {"kv"}, ContendSetup},
   };
   return c;
 }
@@ -64,6 +69,17 @@ const std::vector<RatioGoal>& Goals() {
       {"EMPTY / SQLite DELETE FROM", "empty/rezr/kv", "empty/rezr/sqlite_delete_from", 50},
   };
   return g;
+}
+
+struct Times {
+  std::string what;
+  std::vector<double> seconds;
+  double limit;
+};
+
+std::vector<Times>& AllTimes() {
+  static std::vector<Times> t;
+  return t;
 }
 
 std::map<std::string, Body>& Peers() {
@@ -130,6 +146,20 @@ void PrintVerdicts(const std::vector<Row>& rows) {
                 Time(v.peer).c_str(), v.ours_runs, v.peer_runs, v.ratio, v.goal, OutcomeText(v.outcome));
   }
   std::printf("(ours, peer: medians of the rounds, seconds per iteration)\n");
+  for (const Times& t : AllTimes()) {
+    std::vector<double> v = t.seconds;
+    std::sort(v.begin(), v.end());
+    Outcome o = AtMost(v, t.limit);
+    if (o == Outcome::kMissed) ++missed;
+    if (v.empty()) {
+      std::printf("%s: %s\n", t.what.c_str(), OutcomeText(o));
+      continue;
+    }
+    double p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+    std::printf("%s (%zu): median %s, p99 %s, max %s; max <= %s %s\n", t.what.c_str(), v.size(),
+                Time(Median(v)).c_str(), Time(p99).c_str(), Time(v.back()).c_str(),
+                Time(t.limit).c_str(), OutcomeText(o));
+  }
   std::printf("%d goal(s) missed in this run\n", missed);
 }
 
@@ -138,6 +168,15 @@ void PrintVerdicts(const std::vector<Row>& rows) {
 bool AddPeer(const std::string& name, Body body) {
   Peers()[name] = std::move(body);
   return true;
+}
+
+void AddTimes(const std::string& what, std::vector<double> seconds, double limit) {
+  for (Times& t : AllTimes()) {
+    if (t.what != what) continue;
+    t.seconds.insert(t.seconds.end(), seconds.begin(), seconds.end());
+    return;
+  }
+  AllTimes().push_back({what, std::move(seconds), limit});
 }
 
 }  // namespace kvbench

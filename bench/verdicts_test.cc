@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace kvbench {
 namespace {
 
@@ -17,6 +19,8 @@ struct Case {
   Outcome outcome;
   double ratio;  // expected when the outcome is not kNotRun
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class JudgeTest : public ::testing::TestWithParam<Case> {};
 

@@ -180,7 +180,7 @@ bool DosExists(std::string_view dos_name) {
 DosFile::~DosFile() { Close(); }
 
 DosFile::DosFile(DosFile&& other) noexcept
-    : fd_(other.fd_), access_(other.access_), path_(std::move(other.path_)) {
+    : fd_(other.fd_), access_(other.access_), path_(std::move(other.path_)), writes_(other.writes_) {
   other.fd_ = -1;
 }
 
@@ -190,6 +190,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     fd_ = other.fd_;
     access_ = other.access_;
     path_ = std::move(other.path_);
+    writes_ = other.writes_;
     other.fd_ = -1;
   }
   return *this;
@@ -308,6 +309,7 @@ int DosFile::ReadAt(uint64_t off, void* buf, std::size_t n, std::size_t* got) {
 
 int DosFile::WriteAt(uint64_t off, const void* buf, std::size_t n) {
   if (fd_ < 0) return g_last_dos_error = dos_error::kInvalidHandle;
+  ++writes_;
   if (access_ != DosAccess::kReadWrite) return g_last_dos_error = dos_error::kAccessDenied;
   const auto* p = static_cast<const char*>(buf);
   std::size_t done = 0;
@@ -329,6 +331,7 @@ int DosFile::WriteAt(uint64_t off, const void* buf, std::size_t n) {
 
 int DosFile::Truncate(uint64_t size) {
   if (fd_ < 0) return g_last_dos_error = dos_error::kInvalidHandle;
+  ++writes_;
   if (DosFault f = NextIo(); f != DosFault::kNone) return Fail(FaultErrno(f), DosOp::kWrite);
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return Fail(errno, DosOp::kWrite);
   return 0;
@@ -384,6 +387,19 @@ bool DosFile::OtherHoldsLock(int64_t off) {
   fl.l_len = 1;
   if (fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
+}
+
+bool DosFile::LockIfFree(int64_t off, int64_t len, bool shared) {
+  if (fd_ < 0) return false;
+  short type = shared || access_ != DosAccess::kReadWrite ? F_RDLCK : F_WRLCK;
+  return LockOp(fd_, F_OFD_SETLK, type, off, len);
+}
+
+void DosFile::UnlockInSignal(int64_t off, int64_t len) noexcept {
+  if (fd_ < 0) return;
+  int saved = errno;
+  LockOp(fd_, F_OFD_SETLK, F_UNLCK, off, len);
+  errno = saved;
 }
 
 void InjectDosFault(uint64_t k, DosFault fault, bool sticky) {

@@ -109,11 +109,22 @@ class DosFile {
   // True when another open description holds a lock on the byte that
   // conflicts with an exclusive lock (a lock of this open never counts).
   bool OtherHoldsLock(int64_t off);
+  // Takes the lock (exclusive, or shared when `shared` or the file is open
+  // for reading only) when nothing conflicts; never waits, and a refusal is
+  // not a DOS error (LastDosError stays as it was).
+  bool LockIfFree(int64_t off, int64_t len, bool shared = false);
+  // Unlocks as Unlock does, touching nothing but the lock: safe in a signal
+  // handler.
+  void UnlockInSignal(int64_t off, int64_t len) noexcept;
+  // Writes and truncations made through this object so far: what was read
+  // before and is still held in memory may be stale once this changes.
+  uint64_t writes() const { return writes_; }
 
  private:
   int fd_ = -1;
   DosAccess access_ = DosAccess::kRead;
   std::string path_;
+  uint64_t writes_ = 0;
 };
 
 // Fault injection for tests: the k-th read or write (k = 1 the next one)

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "tutor/files/errors.h"
+#include "tutor/files/header_lock.h"
 #include "tutor/files/stamp.h"
 
 namespace files::detail {
@@ -11,18 +13,6 @@ namespace files::detail {
 using namespace format;
 
 namespace {
-
-void TakeLock(DataFile& f) {
-  // Where no region locking is offered the statement goes on without it.
-  f.dat.WaitLock(0, 1);
-  f.header_locked = true;
-}
-
-void DropLock(DataFile& f) {
-  if (!f.header_locked) return;
-  f.dat.Unlock(0, 1);
-  f.header_locked = false;
-}
 
 // While a program has the file locked (attribute 01h) the statement waits,
 // re-reading the header once a second; under the lock-wait setting a
@@ -52,30 +42,41 @@ void WaitWhileLocked(DataFile& f, Statement& st) {
 
 }  // namespace
 
-Statement::Statement(DataFile& f) : f_(f) {
-  if (!f.is_shared() || f.header_locked) return;
-  TakeLock(f);
+Statement::Statement(DataFile& f) : f_(f), exceptions_(std::uncaught_exceptions()) {
+  if (!f.is_shared()) return;
+  Entry entry = EnterStatementLock(f);
+  if (entry == Entry::kNested) return;
   locked_ = true;
+  if (entry == Entry::kKept) return;
   try {
     ReadHeader(f);
     WaitWhileLocked(f, *this);
   } catch (...) {
-    DropLock(f);
+    LeaveStatementLock(f, false);
+    locked_ = false;
     throw;
   }
 }
 
 Statement::~Statement() {
-  if (locked_) DropLock(f_);
+  if (!locked_) return;
+  bool failed = std::uncaught_exceptions() > exceptions_;
+  // A statement cut off by a halt may have left nodes half changed in
+  // memory and a key file's changing mark set on disk: the next statement
+  // takes the lock afresh and reads the keys again, so it meets that mark.
+  if (failed) ++f_.generation;
+  LeaveStatementLock(f_, !failed);
 }
 
 void Statement::Release() {
-  if (locked_) DropLock(f_);
+  if (!locked_) return;
+  DropHeaderLock(f_);
+  ReleaseKeptLocks();
 }
 
 void Statement::Retake() {
   if (!locked_) return;
-  TakeLock(f_);
+  TakeHeaderLock(f_);
   ReadHeader(f_);
 }
 
@@ -110,7 +111,51 @@ uint64_t SlotOffset(const DataFile& f, uint32_t n) {
   return uint64_t{H32(f, kOffFirstSlot)} + uint64_t{n - 1} * static_cast<uint64_t>(f.layout().record_length);
 }
 
+namespace {
+
+constexpr std::size_t kAheadBytes = 32768;
+
+// Slot n from the slots read ahead, or null. A slot read right after its
+// neighbour (a scan, either way) fills the buffer with the slots that
+// follow in that direction. What is read ahead stays good only while the
+// lock it was read under is held (no other workstation can write then) and
+// this object writes nothing: both are checked at every use.
+const uint8_t* AheadSlot(DataFile& f, uint32_t n) {
+  const std::size_t len = f.slot.size();
+  const bool locked = !f.is_shared() || HeaderLockHeld(f);
+  uint32_t last = f.last_slot_read;
+  f.last_slot_read = n;
+  if (locked && f.ahead_count && f.ahead_epoch == f.lock_epoch && f.ahead_writes == f.dat.writes() &&
+      n >= f.ahead_first && n - f.ahead_first < f.ahead_count)
+    return f.ahead.data() + std::size_t{n - f.ahead_first} * len;
+  const bool up = last != 0 && n == last + 1, down = last != 0 && n + 1 == last;
+  if (!locked || !(up || down)) return nullptr;
+  const uint32_t slots = Slots(f);
+  const uint32_t most = static_cast<uint32_t>(std::max<std::size_t>(1, kAheadBytes / len));
+  uint32_t first = up ? n : (n > most ? n - most + 1 : 1);
+  uint32_t count = up ? std::min<uint32_t>(most, slots - n + 1) : n - first + 1;
+  if (count < 2) return nullptr;
+  f.ahead.resize(std::size_t{count} * len);
+  std::size_t got = 0;
+  if (int e = f.dat.ReadAt(SlotOffset(f, first), f.ahead.data(), f.ahead.size(), &got)) HaltIo(Subject(f), e);
+  if (got < f.ahead.size()) {
+    f.ahead_count = 0;
+    return nullptr;  // the file ends early: the read of the slot alone tells
+  }
+  f.ahead_first = first;
+  f.ahead_count = count;
+  f.ahead_epoch = f.lock_epoch;
+  f.ahead_writes = f.dat.writes();
+  return f.ahead.data() + std::size_t{n - first} * len;
+}
+
+}  // namespace
+
 void ReadSlot(DataFile& f, uint32_t n) {
+  if (const uint8_t* ahead = AheadSlot(f, n)) {
+    std::memcpy(f.slot.data(), ahead, f.slot.size());
+    return;
+  }
   std::size_t got = 0;
   if (int e = f.dat.ReadAt(SlotOffset(f, n), f.slot.data(), f.slot.size(), &got)) HaltIo(Subject(f), e);
   if (got < f.slot.size()) HaltWith(Subject(f), 36, pc::LastDosError());

@@ -21,20 +21,24 @@ inline uint32_t Live(const DataFile& f) {
 
 // One statement's stay under the header lock of a shared file: takes the
 // lock and re-reads the header (waiting while a program has the file locked
-// with attribute 01h). Nothing happens for a file open by OPEN.
+// with attribute 01h), or goes on under the lock this object still keeps
+// from its last statement and re-reads nothing (header_lock.h). At its end
+// the lock is kept for a short while, or released when the statement
+// failed. Nothing happens for a file open by OPEN.
 class Statement {
  public:
   explicit Statement(DataFile& f);
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  // Around a wait: the lock is released and, after it, taken again and the
-  // header re-read.
+  // Around a wait: the lock is released (with every lock the process
+  // keeps) and, after it, taken again and the header re-read.
   void Release();
   void Retake();
 
  private:
   DataFile& f_;
+  int exceptions_;
   bool locked_ = false;
 };
 
@@ -51,6 +55,7 @@ std::string Subject(const DataFile& f);
 
 uint64_t SlotOffset(const DataFile& f, uint32_t n);
 // Reads slot n (1..slots) into f.slot; halts with 36 when it ends early.
+// Slots read one after another are read ahead while the lock stays held.
 void ReadSlot(DataFile& f, uint32_t n);
 uint8_t ReadStatus(DataFile& f, uint32_t n);
 void WriteStatus(DataFile& f, uint32_t n, uint8_t status);

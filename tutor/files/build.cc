@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tutor/files/access.h"
+#include "tutor/files/header_lock.h"
 #include "tutor/files/key_value.h"
 #include "tutor/files/statements.h"
 
@@ -293,19 +294,19 @@ std::string BuildingName(std::string key_name) {
 // reader open the key file again when the new change stamp sends it there.
 void Replace(DataFile& f, const std::string& built, const std::string& name) {
   const std::string target = pc::HostPath(name);
-  f.dat.WaitLock(0, 1);
+  TakeHeaderLock(f);
   pc::DosFile old;
   if (old.Open(name, pc::DosAccess::kReadWrite, pc::DosShare::kDenyNone) == 0) {
     const uint8_t replaced = kMarkReplaced;
     int e = old.WriteAt(kKhMark, &replaced, 1);
     old.Close();
     if (e) {
-      f.dat.Unlock(0, 1);
+      DropHeaderLock(f);
       HaltIo(target, e);
     }
   }
   int e = std::rename(built.c_str(), target.c_str()) == 0 ? 0 : pc::DosErrorFromErrno(errno, pc::DosOp::kWrite);
-  f.dat.Unlock(0, 1);
+  DropHeaderLock(f);
   if (e) HaltIo(target, e);
 }
 

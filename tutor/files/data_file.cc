@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "tutor/files/errors.h"
+#include "tutor/files/header_lock.h"
 #include "tutor/files/statements.h"
 
 namespace files {
@@ -19,12 +20,16 @@ DataFile::DataFile(FileDecl decl) : layout_(Compile(std::move(decl))) {
 }
 
 DataFile::~DataFile() {
-  if (mode == Mode::kClosed) return;
-  try {
-    CLOSE(*this);
-  } catch (...) {
-    // A failing close at the end of the run has nobody to report to.
+  if (mode != Mode::kClosed) {
+    try {
+      CLOSE(*this);
+    } catch (...) {
+      // A failing close at the end of the run has nobody to report to.
+    }
   }
+  // A close cut off by a halt leaves the file known to the keeping timer,
+  // which must never see this object again.
+  detail::UnregisterSharedFile(*this);
 }
 
 void DataFile::ClearRecord() {

@@ -2,6 +2,7 @@
 // run) and the state the statements keep for it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,7 +72,33 @@ class DataFile {
   // stale.
   uint64_t generation = 1;
   std::vector<uint64_t> key_generation;
-  bool header_locked = false;
+
+  // The header lock (header_lock.cc). `lock_state` is read and changed by
+  // the keeping timer's signal handler too, hence atomic.
+  enum LockState : uint8_t {
+    kLockFree,       // not held by this object
+    kLockHeld,       // held for a statement (or a key write, an opening)
+    kLockKept,       // held between statements, until lock_deadline_ns
+    kLockReleasing,  // being released by the signal handler
+  };
+  std::atomic<uint8_t> lock_state{kLockFree};
+  std::atomic<int64_t> lock_deadline_ns{0};
+  // The bound passed during a statement: it lets go at its end.
+  std::atomic<bool> lock_due{false};
+  // Released since it was last taken: the next take lets a workstation
+  // that waits for the lock go first.
+  std::atomic<bool> lock_yield{false};
+  bool lock_registered = false;  // known to the keeping timer
+  uint32_t lock_statements = 0;  // statements that ended under the lock
+  uint64_t lock_epoch = 0;       // bumped at every take of the lock
+
+  // Slots read ahead: ahead_count slots from ahead_first, read under the
+  // lock taken at ahead_epoch, good while that lock is held and this object
+  // has written nothing since (ahead_writes = dat.writes()).
+  std::vector<uint8_t> ahead;
+  uint32_t ahead_first = 0, ahead_count = 0;
+  uint64_t ahead_epoch = 0, ahead_writes = 0;
+  uint32_t last_slot_read = 0;
 
   uint32_t current = 0;
   uint8_t current_status = 0;

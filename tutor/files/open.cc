@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "tutor/files/access.h"
+#include "tutor/files/header_lock.h"
 #include "tutor/files/statements.h"
 #include "tutor/files/stamp.h"
 
@@ -108,15 +109,15 @@ int OpenEachKeyFile(DataFile& f, pc::DosShare share);
 // was left by a writer that was cut off. Such a key file, like one cut
 // short, must be rebuilt exactly as a missing one (46).
 int detail::OpenKeyFiles(DataFile& f, pc::DosShare share) {
-  const bool lock = !f.header_locked;
-  if (lock) f.dat.WaitLock(0, 1);  // closing the data file on a failure drops it
+  const bool lock = !HeaderLockHeld(f);
+  if (lock) TakeHeaderLock(f);  // closing the data file on a failure drops it
   try {
     if (int c = OpenEachKeyFile(f, share)) return c;
   } catch (...) {
-    if (lock && f.dat.is_open()) f.dat.Unlock(0, 1);
+    if (lock && f.dat.is_open()) DropHeaderLock(f);
     throw;
   }
-  if (lock) f.dat.Unlock(0, 1);
+  if (lock) DropHeaderLock(f);
   return 0;
 }
 
@@ -148,13 +149,17 @@ int OpenEachKeyFile(DataFile& f, pc::DosShare share) {
 namespace detail {
 
 void CloseFiles(DataFile& f) {
+  UnregisterSharedFile(f);
   for (auto& k : f.keys) k->Close();
   f.keys.clear();
   f.key_generation.clear();
-  f.dat.Close();
+  f.dat.Close();  // drops the header lock if it was held
+  f.lock_state.store(DataFile::kLockFree);
+  f.lock_yield.store(false);
+  f.ahead_count = 0;
+  f.last_slot_read = 0;
   f.mode = DataFile::Mode::kClosed;
   f.read_only = false;
-  f.header_locked = false;
   UnregisterOpenFile(&f);
 }
 
@@ -183,6 +188,7 @@ int OpenFile(DataFile& f, bool shared, bool with_keys) {
     WriteHeader(f);
   }
   f.mode = shared ? DataFile::Mode::kShared : DataFile::Mode::kOpen;
+  if (shared) RegisterSharedFile(f);
   ++f.generation;
   f.key_generation.assign(f.keys.size(), f.generation);
   for (auto& k : f.keys) k->SetCacheLimit(f.cache_limit_default);

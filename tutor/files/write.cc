@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tutor/files/access.h"
+#include "tutor/files/header_lock.h"
 #include "tutor/files/key_value.h"
 #include "tutor/files/statements.h"
 
@@ -69,14 +70,12 @@ bool CurrentUsable(DataFile& f) {
 class KeyWrites {
  public:
   explicit KeyWrites(DataFile& f) : f_(f) {
-    if (f.is_shared() || f.header_locked) return;
-    f.dat.WaitLock(0, 1);
-    f.header_locked = locked_ = true;
+    if (f.is_shared() || HeaderLockHeld(f)) return;
+    TakeHeaderLock(f);
+    locked_ = true;
   }
   ~KeyWrites() {
-    if (!locked_) return;
-    f_.dat.Unlock(0, 1);
-    f_.header_locked = false;
+    if (locked_) DropHeaderLock(f_);
   }
   KeyWrites(const KeyWrites&) = delete;
   KeyWrites& operator=(const KeyWrites&) = delete;

@@ -181,7 +181,14 @@ void LeaveStatementLock(DataFile& f, bool keep) {
     return;
   }
   int64_t due = g_timer_due.load(), deadline = f.lock_deadline_ns.load();
-  if (due == 0 || due > deadline) SetTimerOutsideHandler(deadline);
+  if (due != 0 && due <= deadline) return;  // the timer is set for it already
+  // The first statement of a burst: one that took longer than the bound
+  // (an ADD's flush on a slow disk) keeps nothing.
+  if (NowNs() >= deadline) {
+    ReleaseIfKept(f);
+    return;
+  }
+  SetTimerOutsideHandler(deadline);
 }
 
 void TakeHeaderLock(DataFile& f) {

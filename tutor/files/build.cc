@@ -271,15 +271,30 @@ class RunFile {
   uint64_t size_ = 0;
 };
 
+// Entries order as unsigned bytes. Each is sorted by its first eight bytes
+// read as one big-endian number, so that most comparisons are one integer
+// comparison; only entries that agree in those bytes compare the rest.
 void SortEntries(std::vector<uint8_t>& flat, std::size_t el, std::vector<uint8_t>& out) {
-  std::size_t n = flat.size() / el;
-  std::vector<uint32_t> idx(n);
-  for (std::size_t i = 0; i < n; ++i) idx[i] = static_cast<uint32_t>(i);
-  std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
-    return std::memcmp(flat.data() + a * el, flat.data() + b * el, el) < 0;
+  struct Item {
+    uint64_t head;
+    uint32_t index;
+  };
+  const std::size_t n = flat.size() / el;
+  const std::size_t head_bytes = std::min<std::size_t>(el, 8);
+  std::vector<Item> items(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const uint8_t* e = flat.data() + i * el;
+    uint64_t head = 0;
+    for (std::size_t b = 0; b < 8; ++b) head = head << 8 | (b < head_bytes ? e[b] : 0);
+    items[i] = {head, static_cast<uint32_t>(i)};
+  }
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (el <= 8) return a.index < b.index;
+    return std::memcmp(flat.data() + a.index * el + 8, flat.data() + b.index * el + 8, el - 8) < 0;
   });
   out.resize(flat.size());
-  for (std::size_t i = 0; i < n; ++i) std::memcpy(out.data() + i * el, flat.data() + idx[i] * el, el);
+  for (std::size_t i = 0; i < n; ++i) std::memcpy(out.data() + i * el, flat.data() + items[i].index * el, el);
 }
 
 // The name a key file is built under: "T.K01" is built as "T.$01".

@@ -87,6 +87,24 @@ TEST_F(Build, LeavesArePackedAndContentMatchesIncrementalKeys) {
   EXPECT_EQ(ReadBytes("DAT\\T.K01").size(), 8u * 512);
 }
 
+// BUILD sorts by the first eight bytes of an entry first: values that agree
+// in them are ordered by the rest, and equal values by record number.
+TEST_F(Build, ValuesAlikeInTheirFirstEightBytesSortByTheRest) {
+  std::vector<std::pair<std::string, uint32_t>> expected;
+  for (int i = 1; i <= 120; ++i) {
+    std::string s = "SAMEPART" + std::to_string((i * 37) % 40 + 10);
+    f.Add(i, 0, s);
+    expected.emplace_back(s, static_cast<uint32_t>(i));
+  }
+  std::sort(expected.begin(), expected.end());
+  BUILD(f);
+  ASSERT_EQ(ERRORCODE(), 0);
+  std::vector<std::pair<std::string, uint32_t>> got;
+  SET(f.TS);
+  for (NEXT(f); ERRORCODE() == 0; NEXT(f)) got.emplace_back(f.S.str(), POINTER(f));
+  EXPECT_EQ(got, expected);
+}
+
 TEST_F(Build, SortedRunsInAWorkFileGiveTheSameKeys) {
   for (int i = 1; i <= 3000; ++i) f.Add(3001 - i, i % 13, std::to_string(i % 101));
   CLOSE(f);

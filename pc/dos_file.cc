@@ -21,6 +21,7 @@ namespace {
 int g_last_dos_error = 0;
 
 uint64_t g_io_count = 0;
+uint64_t g_write_count = 0;
 uint64_t g_fault_at = 0;  // 0: none armed
 DosFault g_fault = DosFault::kNone;
 bool g_fault_sticky = false;
@@ -35,13 +36,20 @@ void BeforeOpen() {
   while (nanosleep(&ts, &ts) != 0) {
   }
 }
+DosFaultCount g_fault_count = DosFaultCount::kOperations;
+bool g_fault_hit = false;  // the armed fault has struck (for a sticky one)
 
 // Counts one operation; returns the fault to apply to it.
-DosFault NextIo() {
+DosFault NextIo(bool write = false) {
   ++g_io_count;
+  if (write) ++g_write_count;
   if (g_fault == DosFault::kNone || g_fault_at == 0) return DosFault::kNone;
-  if (g_io_count == g_fault_at || (g_fault_sticky && g_io_count > g_fault_at)) return g_fault;
-  return DosFault::kNone;
+  if (g_fault_hit) return g_fault_sticky ? g_fault : DosFault::kNone;
+  const bool counted = g_fault_count == DosFaultCount::kOperations || write;
+  const uint64_t n = g_fault_count == DosFaultCount::kOperations ? g_io_count : g_write_count;
+  if (!counted || n != g_fault_at) return DosFault::kNone;
+  g_fault_hit = true;
+  return g_fault;
 }
 
 int Fail(int err, DosOp op) {
@@ -314,7 +322,7 @@ int DosFile::WriteAt(uint64_t off, const void* buf, std::size_t n) {
   const auto* p = static_cast<const char*>(buf);
   std::size_t done = 0;
   KeepPresented();
-  DosFault f = NextIo();
+  DosFault f = NextIo(true);
   if (f == DosFault::kEio || f == DosFault::kEnospc) return Fail(FaultErrno(f), DosOp::kWrite);
   std::size_t limit = f == DosFault::kShortWrite ? n / 2 : n;
   while (done < limit) {
@@ -402,16 +410,21 @@ void DosFile::UnlockInSignal(int64_t off, int64_t len) noexcept {
   errno = saved;
 }
 
-void InjectDosFault(uint64_t k, DosFault fault, bool sticky) {
-  g_fault_at = k == 0 ? 0 : g_io_count + k;
+void InjectDosFault(uint64_t k, DosFault fault, bool sticky, DosFaultCount count) {
+  const uint64_t base = count == DosFaultCount::kOperations ? g_io_count : g_write_count;
+  g_fault_at = k == 0 ? 0 : base + k;
   g_fault = fault;
   g_fault_sticky = sticky;
+  g_fault_count = count;
+  g_fault_hit = false;
 }
 
 void ClearDosFaults() {
   g_fault_at = 0;
   g_fault = DosFault::kNone;
   g_fault_sticky = false;
+  g_fault_count = DosFaultCount::kOperations;
+  g_fault_hit = false;
 }
 
 uint64_t DosIoCount() { return g_io_count; }

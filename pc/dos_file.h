@@ -129,9 +129,13 @@ class DosFile {
 
 // Fault injection for tests: the k-th read or write (k = 1 the next one)
 // counted over all DosFile reads, writes, truncations and commits of the
-// process fails; with `sticky` every later one fails too.
+// process fails (or, with kWrites, the k-th WriteAt counted over writes
+// alone: a kill point at a chosen write, whatever the reads before it);
+// with `sticky` every later operation fails too.
 enum class DosFault { kNone, kEio, kEnospc, kShortWrite };
-void InjectDosFault(uint64_t k, DosFault fault, bool sticky = false);
+enum class DosFaultCount { kOperations, kWrites };
+void InjectDosFault(uint64_t k, DosFault fault, bool sticky = false,
+                    DosFaultCount count = DosFaultCount::kOperations);
 void ClearDosFaults();
 // Reads, writes, truncations and commits done so far by the process.
 uint64_t DosIoCount();

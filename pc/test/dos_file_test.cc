@@ -150,6 +150,16 @@ TEST_F(DosFileTest, InjectedFaultsHitTheKthOperation) {
   EXPECT_EQ(f.Commit(), dos_error::kDiskFull);
   ClearDosFaults();
   EXPECT_EQ(f.Commit(), 0);
+  // Counted over writes alone: the reads between them do not move it.
+  InjectDosFault(2, DosFault::kEio, true, DosFaultCount::kWrites);
+  EXPECT_EQ(f.ReadAt(0, buf, 4, &got), 0);
+  EXPECT_EQ(f.WriteAt(0, "abcd", 4), 0);
+  EXPECT_EQ(f.ReadAt(0, buf, 4, &got), 0);
+  EXPECT_EQ(f.ReadAt(0, buf, 4, &got), 0);
+  EXPECT_EQ(f.WriteAt(0, "abcd", 4), dos_error::kWriteFault);
+  EXPECT_EQ(f.ReadAt(0, buf, 4, &got), dos_error::kReadFault);  // sticky: everything after it
+  ClearDosFaults();
+  EXPECT_EQ(f.ReadAt(0, buf, 4, &got), 0);
 }
 
 }  // namespace

@@ -43,14 +43,20 @@ void InsertPath(lists::ListEngine& list, const RecordList& r, bool at_record) {
   r.file->ClearRecord();
   st.BrowseAction = data::ActionInsert;
   files::GET(*r.file, 0);  // drops the current record
-  for (;;) {
+  for (int64_t tried = std::numeric_limits<int64_t>::min();;) {
     const int32_t n = NextNumber(r);
     r.file->ClearRecord();
     r.number = n;
     files::ADD(*r.file);
     const int code = files::ERRORCODE();
-    // 40: another workstation took the number meanwhile; try the next.
-    if (code == kDuplicate) continue;
+    // 40: another workstation took the number meanwhile, so the next search
+    // finds a higher one. A number that does not grow would be refused for
+    // ever (a key that holds it for a record the search cannot see): that
+    // stops as any other failure does.
+    if (code == kDuplicate && n > tried) {
+      tried = n;
+      continue;
+    }
     if (code == 0) break;
     // Any other failure would repeat for ever (a file that can only be
     // read): stop, and on Enter go back to the list with nothing added.

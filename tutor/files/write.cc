@@ -33,18 +33,39 @@ Values KeyValues(const DataFile& f, const uint8_t* data) {
   return v;
 }
 
-// True when a key without duplicates already holds the value for another
-// record.
-bool Repeats(DataFile& f, int k, const std::vector<uint8_t>& value, uint32_t self) {
+// A key entry names a live record only when its slot lies within the slots
+// and is not deleted: a DELETE cut off before its key writes (it writes no
+// mark there) leaves entries naming its deleted slot, which readers pass by.
+bool NamesLiveSlot(DataFile& f, uint32_t rec) {
+  return rec >= 1 && rec <= Slots(f) && !(ReadStatus(f, rec) & kStatusDeleted);
+}
+
+// True when a key without duplicates already holds the value for a live
+// record other than `self`. Entries of the value that name no live record
+// do not count; they go to *stale, for the statement's own key writes to
+// remove (under the header lock, with its new change stamp).
+bool Repeats(DataFile& f, int k, const std::vector<uint8_t>& value, uint32_t self,
+             std::vector<uint32_t>* stale) {
   const KeyLayout& key = f.layout().keys[static_cast<std::size_t>(k)];
   if (key.dup()) return false;
   KeyFile& kf = UseKey(f, k);
   KeyFile::Pos p;
   if (!kf.FindValue(value.data(), &p)) return false;
   for (;;) {
-    if (kf.Record(p) != self) return true;
+    const uint32_t rec = kf.Record(p);
+    if (rec != self) {
+      if (NamesLiveSlot(f, rec)) return true;
+      stale->push_back(rec);
+    }
     if (!kf.Next(&p) || std::memcmp(kf.Value(p), value.data(), value.size()) != 0) return false;
   }
+}
+
+// Removes the entries (value, rec) of key k that Repeats found naming no
+// live record, except one naming `keep`, the slot the statement writes.
+void DropStale(KeyFile& kf, const std::vector<uint8_t>& value, const std::vector<uint32_t>& stale, uint32_t keep) {
+  for (uint32_t rec : stale)
+    if (rec != keep) kf.Remove(value.data(), rec);
 }
 
 // The checks shared by PUT and DELETE: reads the current slot into f.slot;
@@ -94,8 +115,9 @@ void ADD(DataFile& f) {
   RequireWritable(f);
   const Layout& l = f.layout();
   Values v = KeyValues(f, f.record());
+  std::vector<std::vector<uint32_t>> stale(l.keys.size());
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
-    if (v.present[k] && Repeats(f, static_cast<int>(k), v.value[k], 0)) {
+    if (v.present[k] && Repeats(f, static_cast<int>(k), v.value[k], 0, &stale[k])) {
       Post(40);
       return;
     }
@@ -105,9 +127,14 @@ void ADD(DataFile& f) {
   uint32_t n;
   bool reclaim = (H16(f, kOffAttributes) & kAttrReclaim) && head != 0 && head <= slots &&
                  (ReadStatus(f, head) & kStatusDeleted);
+  // A reclaimed slot still holds the data of the record deleted from it:
+  // the values its entries had, should a DELETE cut off before its key
+  // writes have left them (they would name the new record).
+  Values reclaimed;
   if (reclaim) {
     ReadSlot(f, head);
     n = head;
+    reclaimed = KeyValues(f, f.slot.data() + kSlotPrefix);
     SetH32(f, kOffChainHead, Get32(f.slot.data() + 1));
     uint32_t deleted = H32(f, kOffDeleted);
     SetH32(f, kOffDeleted, deleted ? deleted - 1 : 0);
@@ -127,9 +154,15 @@ void ADD(DataFile& f) {
   WriteHeader(f);
   KeyWrites lock(f);
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
-    if (!v.present[k]) continue;
+    const bool left = reclaim && reclaimed.present[k] &&
+                      (!v.present[k] || reclaimed.value[k] != v.value[k]);
+    if (!v.present[k] && !left) continue;
     KeyFile& kf = UseKey(f, static_cast<int>(k));
-    kf.Insert(v.value[k].data(), n);
+    if (left && kf.Contains(reclaimed.value[k].data(), n)) kf.Remove(reclaimed.value[k].data(), n);
+    if (v.present[k]) {
+      DropStale(kf, v.value[k], stale[k], n);
+      kf.Insert(v.value[k].data(), n);
+    }
     kf.Flush();
   }
   Commit(f);
@@ -153,11 +186,12 @@ void PUT(DataFile& f) {
   Values old_v = KeyValues(f, f.slot.data() + kSlotPrefix);
   Values new_v = KeyValues(f, f.record());
   std::vector<bool> changed(l.keys.size());
+  std::vector<std::vector<uint32_t>> stale(l.keys.size());
   bool any = false;
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     changed[k] = old_v.present[k] != new_v.present[k] || old_v.value[k] != new_v.value[k];
     any = any || changed[k];
-    if (changed[k] && new_v.present[k] && Repeats(f, static_cast<int>(k), new_v.value[k], n)) {
+    if (changed[k] && new_v.present[k] && Repeats(f, static_cast<int>(k), new_v.value[k], n, &stale[k])) {
       Post(40);
       return;
     }
@@ -176,7 +210,10 @@ void PUT(DataFile& f) {
       if (!changed[k]) continue;
       KeyFile& kf = UseKey(f, static_cast<int>(k));
       if (old_v.present[k]) kf.Remove(old_v.value[k].data(), n);
-      if (new_v.present[k]) kf.Insert(new_v.value[k].data(), n);
+      if (new_v.present[k]) {
+        DropStale(kf, new_v.value[k], stale[k], n);
+        kf.Insert(new_v.value[k].data(), n);
+      }
       kf.Flush();
     }
   }

@@ -1,9 +1,14 @@
 // The group list, the group form and the delete warning on the headless
 // machine, with a second file object as another workstation.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
+
+#include "pc/dos_file.h"
+#include "tutor/files/check.h"
 
 #include "tutor/classes/kv2.h"
 #include "tutor/classes/test/classes_fixture.h"
@@ -233,6 +238,80 @@ TEST_F(GroupListTest, ADeletionOfAGroupDeletedMeanwhileClosesWithoutError) {
     for (const std::string& row : Last().rows) EXPECT_EQ(row.find("Program Stop"), std::string::npos);
   });
   EXPECT_FALSE(Run(GSPR, {kDel}));
+}
+
+// The recipe: a workstation killed inside the deletion of the highest
+// group, after the slot and the header were written and before the key
+// entry was removed. Ins on the list then gets that number again at once.
+TEST_F(GroupListTest, InsAfterADeletionCutOffBeforeItsKeyAddsTheNumberAgain) {
+  for (int k = 1; k <= 3; ++k) AddGroup(k, "Группа " + std::to_string(k));
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    data::GruFile other;
+    files::SHARE(other);
+    other.KG = 3;
+    files::GET(other, other.GRUK);
+    if (files::ERRORCODE() != 0) ::_exit(1);
+    // The third write is the first one into the key file.
+    pc::InjectDosFault(3, pc::DosFault::kEio, true, pc::DosFaultCount::kWrites);
+    try {
+      files::DELETE(other);
+    } catch (const files::Halt&) {
+      ::_exit(255);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 255);
+  ASSERT_EQ(Groups(), (Strings{"1:Группа 1", "2:Группа 2"}));
+  Then([&] { h.keyboard.Push(kIns); });
+  Then([&] {
+    EXPECT_TRUE(FormOpen());
+    EXPECT_EQ(data::State().CurGroup, 3);
+    h.keyboard.Type("Третья");
+    h.keyboard.Push(kEnter);
+  });
+  Finally([&] {
+    EXPECT_EQ(Groups(), (Strings{"1:Группа 1", "2:Группа 2", "3:Третья"}));
+    EXPECT_EQ(files::CheckFiles(gru2), Strings{});
+  });
+  EXPECT_FALSE(Run(GSPR));
+}
+
+// A number that stays refused (here the highest entry of the key names a
+// record that holds a lower number, so the search finds the same number
+// again and again) stops the insertion instead of retrying it for ever;
+// Enter on the stop screen goes back to the list with nothing added.
+TEST_F(GroupListTest, InsStopsWhenTheNextNumberKeepsBeingRefused) {
+  AddGroup(1, "Первая");
+  AddGroup(2, "Вторая");
+  AddGroup(3, "Третья");
+  // Record 3 rewritten to number 2 behind the key's back.
+  const auto& l = gru2.layout();
+  const std::string path = pc::HostPath("DAT\\GRUP.DAT");
+  pc::DosFile raw;
+  ASSERT_EQ(raw.Open(path, pc::DosAccess::kReadWrite, pc::DosShare::kDenyNone), 0);
+  const uint8_t two[4] = {2, 0, 0, 0};
+  ASSERT_EQ(raw.WriteAt(l.first_slot + 2 * l.record_length + 5, two, 4), 0);
+  raw.Close();
+  Then([&] { h.keyboard.Push(kIns); });
+  Then([&] {
+    bool stop = false;
+    for (const std::string& row : Last().rows) stop = stop || row.find("Program Stop") != std::string::npos;
+    EXPECT_TRUE(stop);
+    bool text = false;
+    for (const std::string& row : Last().rows) text = text || row.find("Adding to GRUP") != std::string::npos;
+    EXPECT_TRUE(text);
+    h.keyboard.Push(kEnter);
+  });
+  Finally([&] {
+    EXPECT_FALSE(FormOpen());
+    EXPECT_EQ(Groups().size(), 3u);
+  });
+  EXPECT_FALSE(Run(GSPR));
 }
 
 TEST_F(GroupListTest, TheCursorStaysOnItsLineNumberAfterADeletion) {

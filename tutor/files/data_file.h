@@ -117,6 +117,11 @@ class DataFile {
   Arm arm = Arm::kNone;
   int arm_seconds = 0;
   uint32_t held = 0;  // the record this object holds, 0 none
+  // The held record's slot as the read that took the hold found it (its
+  // held bit clear): another workstation may take the record over after
+  // the lock-wait time, and one held bit has no owner, so only a change of
+  // the record shows that it did.
+  std::vector<uint8_t> held_slot;
 
   std::vector<uint8_t> slot;  // one slot, for reads and writes
   std::size_t cache_limit_default = 16384;

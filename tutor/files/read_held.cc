@@ -73,6 +73,7 @@ bool ReadHeld(DataFile& f, Statement& st, const std::function<Item(bool skip)>& 
       f.current_status = static_cast<uint8_t>(status | kStatusHeld);
       WriteStatus(f, it.rec, f.current_status);
       f.held = it.rec;
+      f.held_slot = f.slot;
     }
     accept(it);
     return true;

@@ -68,6 +68,13 @@ void DropStale(KeyFile& kf, const std::vector<uint8_t>& value, const std::vector
     if (rec != keep) kf.Remove(value.data(), rec);
 }
 
+// The status bits other than the held bit, and the data (the link of a
+// live record is not used).
+bool SameRecord(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  return a.size() == b.size() && !a.empty() && ((a[0] ^ b[0]) & ~kStatusHeld) == 0 &&
+         std::memcmp(a.data() + kSlotPrefix, b.data() + kSlotPrefix, a.size() - kSlotPrefix) == 0;
+}
+
 // The checks shared by PUT and DELETE: reads the current slot into f.slot;
 // false (33 posted) when there is no usable current record.
 bool CurrentUsable(DataFile& f) {
@@ -78,6 +85,13 @@ bool CurrentUsable(DataFile& f) {
   ReadSlot(f, f.current);
   uint8_t status = f.slot[0];
   if ((status & kStatusDeleted) || ((status & kStatusHeld) && f.held != f.current)) {
+    Post(33);
+    return false;
+  }
+  if (f.held == f.current && !SameRecord(f.slot, f.held_slot)) {
+    // Taken over by another workstation and changed there since this one
+    // read it under its hold: writing would undo that change unseen.
+    f.held = 0;
     Post(33);
     return false;
   }

@@ -11,6 +11,8 @@
 #include "tutor/files/check.h"
 
 #include "tutor/classes/kv2.h"
+#include "tutor/classes/record_form.h"
+#include "tutor/data/program_state.h"
 #include "tutor/classes/test/classes_fixture.h"
 
 namespace classes {
@@ -312,6 +314,46 @@ TEST_F(GroupListTest, InsStopsWhenTheNextNumberKeepsBeingRefused) {
     EXPECT_EQ(Groups().size(), 3u);
   });
   EXPECT_FALSE(Run(GSPR));
+}
+
+// The form holds and re-reads the group, finds it as shown, and is about to
+// write; meanwhile (the hook before the write) another workstation's read
+// waited out the lock-wait time, took the record over and renamed it. The
+// form's PUT is refused as a record held elsewhere, so the rename stays,
+// and the form shows the stop screen it shows for any failed write.
+TEST_F(GroupListTest, AChangeWhoseRecordWasTakenOverAndRewrittenIsNotWritten) {
+  AddGroup(1, "Первая");
+  const FormLayout layout{"GSPRF", 41, 15, 20, pc::ToCp866("РАБОТА С ГРУППАМИ"), 14, 7,
+                          pc::ToCp866("НАЗВАНИЕ ГРУППЫ"), 15, 15, 15};
+  RecordForm form(layout, FormSpec{&data::GRU,
+                                   reinterpret_cast<char*>(data::GRU.record() + data::GRU.GR.layout().offset),
+                                   {"Adding to GRUP", "Changing GRUP", "Deleting from GRUP"},
+                                   [&] {
+                                     files::LOCKWAIT(0);
+                                     files::HOLD(gru2);
+                                     files::GET(gru2, 1);
+                                     EXPECT_EQ(files::ERRORCODE(), 0);
+                                     files::LOCKWAIT();
+                                     gru2.GR = pc::ToCp866("Переименована");
+                                     files::PUT(gru2);
+                                     EXPECT_EQ(files::ERRORCODE(), 0);
+                                   }});
+  files::GET(data::GRU, 1);
+  ASSERT_EQ(files::ERRORCODE(), 0);
+  data::State().BrowseAction = data::ActionChange;
+  Then([&] {
+    h.keyboard.Type("Моя");
+    h.keyboard.Push(kEnter);
+  });
+  Then([&] {
+    bool shown = false;
+    for (const std::string& row : Last().rows)
+      shown = shown || row.find("Error: RECORD NOT AVAILABLE Changing GRUP") != std::string::npos;
+    EXPECT_TRUE(shown);
+    h.keyboard.Push(kEnter);
+  });
+  EXPECT_TRUE(Run([&] { form.Run(); }));
+  EXPECT_EQ(Groups(), Strings{"1:Переименована"});
 }
 
 TEST_F(GroupListTest, TheCursorStaysOnItsLineNumberAfterADeletion) {

@@ -1,6 +1,7 @@
 #include "tutor/files/access.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <exception>
 
@@ -78,6 +79,20 @@ void Statement::Retake() {
   if (!locked_) return;
   TakeHeaderLock(f_);
   ReadHeader(f_);
+}
+
+KeyWrites::KeyWrites(DataFile& f) : f_(f) {
+  if (!f.is_shared() && !HeaderLockHeld(f)) {
+    TakeHeaderLock(f);
+    locked_ = true;
+  }
+  // A mark set from here on is cleared before this lock is released; held,
+  // not kept, so that no timer lets it go in between.
+  assert(HeaderLockInUse(f));
+}
+
+KeyWrites::~KeyWrites() {
+  if (locked_) DropHeaderLock(f_);
 }
 
 std::string Subject(const DataFile& f) {
@@ -236,7 +251,13 @@ KeyFile& UseKey(DataFile& f, int k) {
   KeyFile& key = *f.keys[static_cast<std::size_t>(k)];
   uint64_t& seen = f.key_generation[static_cast<std::size_t>(k)];
   if (seen != f.generation) {
-    key.Refresh();
+    if (!key.Refresh()) {
+      // Keys are read under the header lock (Statement), so the mark is a
+      // dead writer's (KeyWrites).
+      assert(HeaderLockInUse(f));
+      if (f.read_only) HaltWith(key.path(), 46, pc::LastDosError());
+      RepairKeys(f);
+    }
     seen = f.generation;
   } else {
     key.Trim();

@@ -42,6 +42,35 @@ class Statement {
   bool locked_ = false;
 };
 
+// Around a statement's key writes (the changing mark, the nodes, the key
+// header that clears the mark): the header lock, which a shared file holds
+// for the whole statement and a file open by OPEN takes here, since a
+// workstation sharing it for reading reads the marks under that lock.
+//
+// Invariant: a writer holds the header lock for as long as a mark it set
+// is set. A workstation that finds a mark while it holds that lock
+// therefore knows that the writer was cut off, and repairs the keys
+// (RepairKeys). Keeping the lock past the end of a statement keeps this.
+class KeyWrites {
+ public:
+  explicit KeyWrites(DataFile& f);
+  ~KeyWrites();
+  KeyWrites(const KeyWrites&) = delete;
+  KeyWrites& operator=(const KeyWrites&) = delete;
+
+ private:
+  DataFile& f_;
+  bool locked_ = false;
+};
+
+// Rebuilds every key file of an open file from its records, each under a
+// name of its own renamed over the old one, and sets a new change stamp so
+// that other workstations read the new ones; the key file objects are
+// opened again. Called under the header lock by the workstation that found
+// a key file marked (KeyWrites): the statement that was cut off may have
+// reached some of the file's keys and not others.
+void RepairKeys(DataFile& f);
+
 // Re-reads the header of an open file (no lock taken); halts with 36 when
 // it ends early or lacks the signature.
 void ReadHeader(DataFile& f);

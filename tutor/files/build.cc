@@ -5,6 +5,7 @@
 // own beside the old one and renamed over it once complete and flushed, so
 // a BUILD cut off anywhere leaves the old key file or the new one, whole.
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -309,19 +310,20 @@ std::string BuildingName(std::string key_name) {
 // reader open the key file again when the new change stamp sends it there.
 void Replace(DataFile& f, const std::string& built, const std::string& name) {
   const std::string target = pc::HostPath(name);
-  TakeHeaderLock(f);
+  const bool lock = !HeaderLockHeld(f);  // a repair holds it already
+  if (lock) TakeHeaderLock(f);
   pc::DosFile old;
   if (old.Open(name, pc::DosAccess::kReadWrite, pc::DosShare::kDenyNone) == 0) {
     const uint8_t replaced = kMarkReplaced;
     int e = old.WriteAt(kKhMark, &replaced, 1);
     old.Close();
     if (e) {
-      DropHeaderLock(f);
+      if (lock) DropHeaderLock(f);
       HaltIo(target, e);
     }
   }
   int e = std::rename(built.c_str(), target.c_str()) == 0 ? 0 : pc::DosErrorFromErrno(errno, pc::DosOp::kWrite);
-  DropHeaderLock(f);
+  if (lock) DropHeaderLock(f);
   if (e) HaltIo(target, e);
 }
 
@@ -440,6 +442,27 @@ void BuildKey(DataFile& f, int k, Report& report) {
 }
 
 }  // namespace
+
+void detail::RepairKeys(DataFile& f) {
+  // Only under the header lock is a mark known to be a dead writer's.
+  assert(HeaderLockInUse(f));
+  RequireWritable(f);
+  const Layout& l = f.layout();
+  Report report(l.NameWithExtension("BLD"));
+  for (std::size_t k = 0; k < f.keys.size(); ++k) {
+    f.keys[k]->Close();
+    if (!(l.keys[k].flags & kKeyIndex)) BuildKey(f, static_cast<int>(k), report);
+  }
+  Stamp(f);
+  WriteHeader(f);
+  for (std::size_t k = 0; k < f.keys.size(); ++k) {
+    const std::string path = pc::HostPath(l.KeyFileName(static_cast<int>(k)));
+    int e = f.keys[k]->Reopen();
+    if (e == 38 || e == 27 || e == 42 || (e == 0 && f.keys[k]->mark())) HaltWith(path, e ? e : 46, pc::LastDosError());
+    if (e) HaltIo(path, e);
+  }
+  f.key_generation.assign(f.keys.size(), f.generation);
+}
 
 void SetBuildBudget(std::size_t bytes) { g_budget = bytes; }
 std::size_t BuildBudget() { return g_budget; }

@@ -22,8 +22,12 @@ void EMPTY(DataFile& f) {
   OpenImplicitly(f, "ERROR IN EMPTY");
   Statement st(f);
   RequireWritable(f);
-  // The header first: cut off after it, the file reads as empty and the old
-  // key entries name slots beyond the end, which readers pass over.
+  // Every key file marked first, the header next: cut off after it, the
+  // file reads as empty and the next workstation to use a key finds the
+  // marks and rebuilds the keys from no records (each MakeEmpty clears
+  // its mark).
+  KeyWrites lock(f);
+  for (auto& k : f.keys) k->SetChangingMark();
   for (int off : {kOffSlots, kOffDeleted, kOffChainHead, kOffHighest, kOffLowest}) SetH32(f, off, 0);
   Stamp(f);
   WriteHeader(f);

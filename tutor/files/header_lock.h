@@ -32,6 +32,9 @@ void LeaveStatementLock(DataFile& f, bool keep);
 void TakeHeaderLock(DataFile& f);
 void DropHeaderLock(DataFile& f);
 inline bool HeaderLockHeld(const DataFile& f) { return f.lock_state.load() != DataFile::kLockFree; }
+// Held for a statement, a key write or an opening, not merely kept between
+// statements: no timer releases it, so a changing mark may be set under it.
+inline bool HeaderLockInUse(const DataFile& f) { return f.lock_state.load() == DataFile::kLockHeld; }
 
 // Releases every header lock the process keeps between statements. Called
 // before every blocking wait (pc::AboutToBlock), before a fork and at

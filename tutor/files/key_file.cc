@@ -126,18 +126,28 @@ int KeyFile::CheckLength() {
   return 0;
 }
 
-void KeyFile::Refresh() {
+int KeyFile::Reopen() {
+  file_.Close();
+  ClearCache();
+  if (int e = file_.Open(dos_name_, access_, share_)) return e;
+  return LoadHeader();
+}
+
+bool KeyFile::Refresh() {
   ClearCache();
   int e = LoadHeader();
   if (e == 0 && mark_ == kMarkReplaced) {
     // BUILD renamed a new key file over the one this object reads.
-    file_.Close();
-    if (int o = file_.Open(dos_name_, access_, share_)) HaltIo(pc::HostPath(dos_name_), o);
-    e = LoadHeader();
+    e = Reopen();
   }
   if (e == 38 || e == 27 || e == 42) Corrupt();
-  if (e) HaltIo(file_.path(), e);
-  if (mark_) HaltWith(file_.path(), 46, pc::LastDosError());
+  if (e) HaltIo(file_.is_open() ? file_.path() : pc::HostPath(dos_name_), e);
+  return mark_ == 0;
+}
+
+void KeyFile::SetChangingMark() {
+  const uint8_t changing = kMarkChanging;
+  if (int e = file_.WriteAt(kKhMark, &changing, 1)) HaltIo(file_.path(), e);
 }
 
 void KeyFile::Trim() {
@@ -202,12 +212,11 @@ uint8_t* KeyFile::Mutable(uint32_t n, int level) {
 }
 
 void KeyFile::Flush() {
+  // Cleared again by the header write below; left set only when this
+  // writer is cut off among its node writes. The page cache keeps it
+  // across a kill, so it needs no flush of its own.
   if (!dirty_.empty()) {
-    // Cleared again by the header write below; left set only when this
-    // writer is cut off among its node writes. The page cache keeps it
-    // across a kill, so it needs no flush of its own.
-    const uint8_t changing = kMarkChanging;
-    if (int e = file_.WriteAt(kKhMark, &changing, 1)) HaltIo(file_.path(), e);
+    SetChangingMark();
     header_dirty_ = true;
   }
   std::sort(dirty_.begin(), dirty_.end());

@@ -79,9 +79,17 @@ class KeyFile {
   void MakeEmpty();
   // Forgets every node in memory and re-reads the header (another
   // workstation changed the file). A key file replaced by BUILD is opened
-  // again by its name; a set changing mark halts with 46 (a writer was cut
-  // off among the nodes: the tree must be rebuilt).
-  void Refresh();
+  // again by its name. False when the mark is set all the same: a writer
+  // was cut off among the nodes (or a rebuild before its rename), and the
+  // tree must be rebuilt before it is read.
+  bool Refresh();
+  // Opens the key file again by the name, access and sharing it was opened
+  // with (after it was replaced) and reads its header, as LoadHeader.
+  int Reopen();
+  // Sets the changing mark ahead of writes that bypass Flush: EMPTY's,
+  // whose MakeEmpty clears it (nothing else does, so a close after a
+  // failure leaves it for the repair).
+  void SetChangingMark();
   // Drops as many nodes as the cache holds beyond its limit; called
   // between statements.
   void Trim();

@@ -104,21 +104,25 @@ namespace {
 int OpenEachKeyFile(DataFile& f, pc::DosShare share);
 }  // namespace
 
-// The key headers are read under the header lock: a statement of another
-// workstation holds it while its changing mark is set, so a mark seen here
-// was left by a writer that was cut off. Such a key file, like one cut
-// short, must be rebuilt exactly as a missing one (46).
+// The key headers are read under the header lock, and the header read
+// again under it. A statement of another workstation holds that lock while
+// its changing mark is set (KeyWrites), so a mark seen here was left by a
+// writer that was cut off: the keys are rebuilt here and now, and the file
+// opens (on a file opened for reading only, 46 asks for BUILD). A key file
+// cut short must be rebuilt exactly as a missing one (46).
 int detail::OpenKeyFiles(DataFile& f, pc::DosShare share) {
   const bool lock = !HeaderLockHeld(f);
   if (lock) TakeHeaderLock(f);  // closing the data file on a failure drops it
+  int c = 0;
   try {
-    if (int c = OpenEachKeyFile(f, share)) return c;
+    ReadHeader(f);
+    c = OpenEachKeyFile(f, share);
   } catch (...) {
     if (lock && f.dat.is_open()) DropHeaderLock(f);
     throw;
   }
-  if (lock) DropHeaderLock(f);
-  return 0;
+  if (lock && f.dat.is_open()) DropHeaderLock(f);
+  return c;
 }
 
 namespace {
@@ -126,6 +130,7 @@ namespace {
 int OpenEachKeyFile(DataFile& f, pc::DosShare share) {
   const Layout& l = f.layout();
   pc::DosAccess access = f.read_only ? pc::DosAccess::kRead : pc::DosAccess::kReadWrite;
+  bool marked = false;
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     auto key = std::make_unique<KeyFile>(l.keys[k]);
     std::string name = l.KeyFileName(static_cast<int>(k));
@@ -134,13 +139,18 @@ int OpenEachKeyFile(DataFile& f, pc::DosShare share) {
     if (e) return Fail(f, e);
     int c = key->LoadHeader();
     if (c == 42) HaltOpen(f, key->path(), 42);
-    if (c == 0 && key->mark()) c = 46;
-    if (c == 0) c = key->CheckLength();
+    if (c == 0 && key->mark()) {
+      if (f.read_only) return Fail(f, 46);
+      marked = true;  // rebuilt below, whatever its nodes hold
+    } else if (c == 0) {
+      c = key->CheckLength();
+    }
     if (c) return Fail(f, c);
     f.keys.push_back(std::move(key));
-    KeyFile& kf = *f.keys.back();
-    kf.Node(kf.header().root);  // halts with 38 when the root cannot be read
   }
+  f.key_generation.assign(f.keys.size(), f.generation);
+  if (marked) RepairKeys(f);
+  for (auto& kf : f.keys) kf->Node(kf->header().root);  // halts with 38 when the root cannot be read
   return 0;
 }
 

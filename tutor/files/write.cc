@@ -98,28 +98,6 @@ bool CurrentUsable(DataFile& f) {
   return true;
 }
 
-// A file open by OPEN takes no header lock for its statements, but it does
-// while it writes key nodes: a workstation sharing the file for reading
-// reads the changing mark under that lock and must not take the mark of a
-// running statement for one left by a crash.
-class KeyWrites {
- public:
-  explicit KeyWrites(DataFile& f) : f_(f) {
-    if (f.is_shared() || HeaderLockHeld(f)) return;
-    TakeHeaderLock(f);
-    locked_ = true;
-  }
-  ~KeyWrites() {
-    if (locked_) DropHeaderLock(f_);
-  }
-  KeyWrites(const KeyWrites&) = delete;
-  KeyWrites& operator=(const KeyWrites&) = delete;
-
- private:
-  DataFile& f_;
-  bool locked_ = false;
-};
-
 }  // namespace
 
 void ADD(DataFile& f) {

@@ -46,26 +46,22 @@ class Crash : public DirTest {
   Small f;
 };
 
-TEST_F(Crash, DamagedKeyFileIsRebuiltLikeAMissingOne) {
+TEST_F(Crash, KeyFileCutShortIsRebuiltLikeAMissingOne) {
   struct Case {
     const char* what;
     int key;
     int cut;          // bytes cut off the end
-    uint8_t mark;     // written at the mark byte when nonzero
     int code;
   } cases[] = {
-      {"changing mark", 1, 0, kMarkChanging, 46},
-      {"replaced mark left by a BUILD cut off", 0, 0, kMarkReplaced, 46},
-      {"not a whole number of blocks", 2, 100, 0, 46},
-      {"shorter than its highest node", 0, kBlockSize, 0, 46},
-      {"header shorter than 35 bytes", 1, -20, 0, 38},
+      {"not a whole number of blocks", 2, 100, 46},
+      {"shorter than its highest node", 0, kBlockSize, 46},
+      {"header shorter than 35 bytes", 1, -20, 38},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<uint8_t> bytes = ReadBytes(kKeys[c.key]);
     if (c.cut > 0) bytes.resize(bytes.size() - static_cast<std::size_t>(c.cut));
     if (c.cut < 0) bytes.resize(static_cast<std::size_t>(-c.cut));
-    if (c.mark) bytes[kKhMark] = c.mark;
     WriteBytes(kKeys[c.key], bytes);
     EXPECT_FALSE(CheckFiles(f).empty());
     EXPECT_EQ(ShareCode(f), c.code);
@@ -86,6 +82,50 @@ TEST_F(Crash, DamagedKeyFileIsRebuiltLikeAMissingOne) {
   }
 }
 
+// A key file whose mark is set when it is opened (under the header lock)
+// was left by a writer that was cut off: the opening rebuilds the file's
+// keys and opens it, for SHARE as for OPEN.
+TEST_F(Crash, MarkedKeyFileIsRebuiltWhenTheFileIsOpened) {
+  struct Case {
+    const char* what;
+    int key;
+    uint8_t mark;
+    bool share;
+  } cases[] = {
+      {"changing mark, SHARE", 1, kMarkChanging, true},
+      {"changing mark, OPEN", 2, kMarkChanging, false},
+      {"replaced mark left by a BUILD cut off, SHARE", 0, kMarkReplaced, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A tree that is no tree: the node after the root is overwritten.
+    Patch(kKeys[c.key], kBlockSize, std::vector<uint8_t>(kBlockSize, 0xEE));
+    Patch(kKeys[c.key], kKhMark, {c.mark});
+    if (c.share) {
+      EXPECT_EQ(ShareCode(f), 0);
+    } else {
+      OPEN(f);
+      EXPECT_EQ(ERRORCODE(), 0);
+    }
+    EXPECT_TRUE(f.is_open());
+    for (const char* k : kKeys) EXPECT_EQ(ReadBytes(k)[kKhMark], 0) << k;
+    f.N = 10;
+    GET(f, f.TN);
+    EXPECT_EQ(ERRORCODE(), 0);
+    EXPECT_EQ(POINTER(f), 291u);  // added in descending order
+    CLOSE(f);
+    EXPECT_EQ(CheckFiles(f), std::vector<std::string>{});
+  }
+  // A workstation that may only read the file (another has it open by
+  // OPEN) cannot rebuild it: 46 asks for BUILD.
+  Small writer;
+  OPEN(writer);
+  ASSERT_EQ(ERRORCODE(), 0);
+  Patch(kKeys[0], kKhMark, {kMarkChanging});
+  EXPECT_EQ(ShareCode(f), 46);
+  EXPECT_FALSE(f.is_open());
+}
+
 // Every statement that changes nodes leaves the mark clear when it returns.
 TEST_F(Crash, StatementsLeaveTheMarkClear) {
   SHARE(f);
@@ -102,8 +142,9 @@ TEST_F(Crash, StatementsLeaveTheMarkClear) {
 
 // A workstation whose every operation fails from the k-th on (as if it
 // stopped there): where it stopped among a key's node writes the mark is
-// left and opening asks for BUILD; elsewhere the key files open.
-TEST_F(Crash, StatementCutOffAmongNodesLeavesTheMark) {
+// left, and the next opening rebuilds the keys; elsewhere the key files
+// open as they are.
+TEST_F(Crash, StatementCutOffAmongNodesLeavesTheMarkAndTheNextOpeningRepairsIt) {
   std::vector<std::vector<uint8_t>> keys;
   for (const char* k : kKeys) keys.push_back(ReadBytes(k));
   const std::vector<uint8_t> dat = ReadBytes("DAT\\T.DAT");
@@ -129,36 +170,96 @@ TEST_F(Crash, StatementCutOffAmongNodesLeavesTheMark) {
     for (const char* key : kKeys) mark = mark || ReadBytes(key)[kKhMark] != 0;
     marked += mark;
     Small g;
-    EXPECT_EQ(ShareCode(g), mark ? 46 : 0);
+    EXPECT_EQ(ShareCode(g), 0);
+    if (mark) {
+      for (const char* key : kKeys) EXPECT_EQ(ReadBytes(key)[kKhMark], 0) << key;
+      CLOSE(g);
+      EXPECT_EQ(CheckFiles(g), std::vector<std::string>{});
+    }
   }
   EXPECT_FALSE(halted);
   EXPECT_GT(marked, 0);
 }
 
+// EMPTY cut off at each of its writes (the key marks, the header, the cut of
+// the data file, the key files): the next workstation finds either every
+// record or none, and keys that agree with that.
+TEST_F(Crash, EmptyCutOffAtEachWriteLeavesAllOrNothing) {
+  std::vector<std::vector<uint8_t>> keys;
+  for (const char* k : kKeys) keys.push_back(ReadBytes(k));
+  const std::vector<uint8_t> dat = ReadBytes("DAT\\T.DAT");
+  SHARE(f);
+  const uint32_t all = RECORDS(f);
+  CLOSE(f);
+  bool completed = false;
+  int emptied = 0;
+  for (uint64_t k = 1; !completed && k < 40; ++k) {
+    SCOPED_TRACE("cut off at write " + std::to_string(k));
+    WriteBytes("DAT\\T.DAT", dat);
+    for (std::size_t i = 0; i < 3; ++i) WriteBytes(kKeys[i], keys[i]);
+    {
+      Small w;
+      ASSERT_EQ(ShareCode(w), 0);
+      pc::InjectDosFault(k, pc::DosFault::kEio, true, pc::DosFaultCount::kWrites);
+      try {
+        EMPTY(w);
+        completed = true;
+      } catch (const Halt&) {
+      }
+      pc::ClearDosFaults();
+    }
+    Small g;
+    ASSERT_EQ(ShareCode(g), 0);
+    const uint32_t left = RECORDS(g);
+    EXPECT_TRUE(left == 0 || left == all) << left;
+    emptied += left == 0;
+    SET(g.TN);
+    NEXT(g);
+    EXPECT_EQ(ERRORCODE(), left == 0 ? 33 : 0);
+    g.Add(5000, 1, "after");
+    EXPECT_EQ(ERRORCODE(), 0);
+    CLOSE(g);
+    EXPECT_EQ(CheckFiles(g), std::vector<std::string>{});
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_GT(emptied, 1);
+}
+
 // A mark seen by a statement on a shared file: another workstation was cut
-// off inside a statement; going on would read a damaged tree.
-TEST_F(Crash, StatementMeetingTheMarkHalts) {
-  Small a, b;
+// off inside a statement. The keys are rebuilt under the header lock and
+// the statement goes on; a third workstation reading through the old key
+// files follows to the new ones.
+TEST_F(Crash, StatementMeetingTheMarkRebuildsTheKeysAndGoesOn) {
+  Small a, b, c;
   ASSERT_EQ(ShareCode(a), 0);
   ASSERT_EQ(ShareCode(b), 0);
+  ASSERT_EQ(ShareCode(c), 0);
   a.N = 10;
   GET(a, a.TN);
+  ASSERT_EQ(ERRORCODE(), 0);
+  c.N = 20;
+  GET(c, c.TN);
   ASSERT_EQ(ERRORCODE(), 0);
   // b's statement writes its header and is cut off among the nodes of K01.
   b.Add(2000, 3, "z");
   Patch(kKeys[0], kKhMark, {kMarkChanging});
   a.G = 3;
-  GET(a, a.TG);  // another key: not damaged, read as usual
+  GET(a, a.TG);
   EXPECT_EQ(ERRORCODE(), 0);
-  a.N = 10;
-  try {
-    GET(a, a.TN);
-    FAIL() << "no halt";
-  } catch (const Halt& h) {
-    EXPECT_EQ(h.code, 46);
-    EXPECT_EQ(h.lines[1], pc::HostPath(kKeys[0]));
-    EXPECT_NE(h.lines[2].find("KEY FILE MUST BE REBUILT"), std::string::npos) << h.lines[2];
-  }
+  a.N = 2000;
+  GET(a, a.TN);
+  EXPECT_EQ(ERRORCODE(), 0);
+  for (const char* k : kKeys) EXPECT_EQ(ReadBytes(k)[kKhMark], 0) << k;
+  EXPECT_EQ(CheckFiles(a), std::vector<std::string>{});
+  c.N = 2000;
+  GET(c, c.TN);
+  EXPECT_EQ(ERRORCODE(), 0);
+  c.Add(2001, 4, "y");
+  EXPECT_EQ(ERRORCODE(), 0);
+  a.N = 2001;
+  GET(a, a.TN);
+  EXPECT_EQ(ERRORCODE(), 0);
+  EXPECT_EQ(CheckFiles(a), std::vector<std::string>{});
 }
 
 // True once some process waits for an open-file-description lock.
@@ -194,7 +295,7 @@ TEST_F(Crash, OpeningWaitsForARunningStatement) {
 
 // Every write of a BUILD failing in turn: the key files are each the old
 // one or the new one, byte for byte, and the file opens and checks sound
-// (a key file whose replaced mark was written asks for BUILD with 46).
+// (a key file whose replaced mark was written is rebuilt when opened).
 TEST_F(Crash, BuildCutOffAtEachWriteLeavesWholeKeyFiles) {
   std::vector<std::vector<uint8_t>> old_keys, new_keys;
   for (const char* k : kKeys) old_keys.push_back(ReadBytes(k));
@@ -228,15 +329,9 @@ TEST_F(Crash, BuildCutOffAtEachWriteLeavesWholeKeyFiles) {
         if (marked_old) now[kKhMark] = 0;
         EXPECT_TRUE(now == old_keys[i] || now == new_keys[i]) << kKeys[i];
       }
-      int code = ShareCode(f);
-      if (code == 46) {
-        BUILD(f);
-        EXPECT_EQ(ERRORCODE(), 0);
-        EXPECT_EQ(BuildingFiles(), std::vector<std::string>{});
-        CLOSE(f);
-        code = ShareCode(f);
-      }
-      EXPECT_EQ(code, 0);
+      // An old key file marked replaced before the rename is rebuilt by
+      // the opening.
+      EXPECT_EQ(ShareCode(f), 0);
       EXPECT_EQ(CheckFiles(f), std::vector<std::string>{});
       if (f.is_open()) CLOSE(f);
     }

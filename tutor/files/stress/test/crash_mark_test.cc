@@ -1,6 +1,7 @@
 // A workstation that dies in the middle of a key-node split leaves the
 // changing mark in the key file; the next start-up of KV finds it when it
-// opens the file (46), rebuilds the keys and goes on to the main menu.
+// opens the file (under the header lock), rebuilds the keys and goes on to
+// the main menu.
 //
 // The workstation is a forked process whose every file operation fails
 // from the k-th on, and which then ends at once (_exit, no close): what it
@@ -135,14 +136,13 @@ TEST_F(CrashMark, StartUpRebuildsTheKeysOfAWorkstationThatDiedInASplit) {
     for (const auto& [path, bytes] : before)
       if (path.find(".K") != std::string::npos) mark = mark || Bytes(path).at(files::format::kKhMark) != 0;
     marked += mark;
-    {
-      files::DataFile probe(SostDecl());
-      files::SHARE(probe);
-      EXPECT_EQ(files::ERRORCODE(), mark ? 46 : 0);
-    }
 
     EXPECT_EQ(Start(), -1) << "the start-up goes on to the menu";
     shell::CloseAllFiles();
+    for (const auto& [path, bytes] : before)
+      if (path.find(".K") != std::string::npos) {
+        EXPECT_EQ(Bytes(path).at(files::format::kKhMark), 0) << path;
+      }
     files::DataFile after(SostDecl());
     if (mark) {
       // Rebuilt: sound in every respect.

@@ -1,10 +1,12 @@
 // kill -9 at random moments while several workstations ADD and PUT on one
 // shared file. Each workstation says through its pipe what every statement
-// returned; a statement that returned is acknowledged. Afterwards the files
-// may hold at most the traces of the interrupted statements (key entries
-// missing or left over, a key header behind its tree), which a BUILD
-// repairs: after it every check passes and every acknowledged record is
-// there, at least at the version last acknowledged.
+// returned; a statement that returned is acknowledged. A workstation killed
+// among its key writes leaves a mark that the next one to use the key
+// repairs, so no workstation halts and each round opens the file as it is.
+// Afterwards the files may hold at most the traces of statements cut off
+// outside their key writes (key entries missing or left over), which a
+// BUILD repairs: after it every check passes and every acknowledged record
+// is there, at least at the version last acknowledged.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,8 +37,7 @@ std::string Fio(int s, int i, int v) {
 
 void Stream(Channel& ch, int s);
 
-// A key node left half-written by a killed workstation makes the others
-// halt (38) when they meet it; the halt ends the process as it ends KV.
+// A halt ends the process as it ends KV; none is expected.
 int Station(Channel& ch, int s) {
   try {
     Stream(ch, s);
@@ -103,22 +104,8 @@ TEST(KillNine, AcknowledgedRecordsSurviveAndBuildRepairsTheRest) {
   std::uniform_int_distribution<int> pause_ms(15, 90);
 
   std::map<int, int> acked;  // pupil number -> last acknowledged version
-  int incarnation = 0, rebuilds = 0;
+  int incarnation = 0;
   for (int round = 0; round < kRounds; ++round) {
-    // As KV's start-up does: a key file that a killed workstation left in
-    // the middle of its nodes posts 46 on SHARE, and its keys are rebuilt.
-    {
-      DataFile probe(SostDecl());
-      files::SHARE(probe);
-      if (ERRORCODE() == 46) {
-        files::BUILD(probe);
-        ASSERT_EQ(ERRORCODE(), 0);
-        ++rebuilds;
-      } else {
-        ASSERT_EQ(ERRORCODE(), 0);
-      }
-      files::CLOSE(probe);
-    }
     Workstations ws;
     std::vector<int> ids, who;
     for (int k = 0; k < kStations; ++k) {
@@ -132,14 +119,8 @@ TEST(KillNine, AcknowledgedRecordsSurviveAndBuildRepairsTheRest) {
     }
     auto out = ws.Finish();
     for (size_t k = 0; k < out.size(); ++k) {
-      // Killed by us; a halt (255) would be allowed, a crash is not. A
-      // workstation that opened the file after another died inside a key
-      // split finds the mark (46) and stops at once, as KV's start-up does
-      // before it rebuilds.
-      const bool found_mark = out[k].exited && out[k].exit_code == 0 &&
-                              out[k].lines == std::vector<std::string>{"share 46"};
-      EXPECT_TRUE(out[k].signal == SIGKILL || (out[k].exited && out[k].exit_code == 255) ||
-                  found_mark)
+      // Killed by us: neither a halt nor a crash.
+      EXPECT_EQ(out[k].signal, SIGKILL)
           << "station " << who[k] << " ended with code " << out[k].exit_code << ", signal "
           << out[k].signal << (out[k].lines.empty() ? "" : ": " + out[k].lines.back());
       for (const auto& line : out[k].lines) {
@@ -149,10 +130,6 @@ TEST(KillNine, AcknowledgedRecordsSurviveAndBuildRepairsTheRest) {
           acked[kc] = 0;
         } else if (std::sscanf(line.c_str(), "put %d %d", &kc, &v) == 2) {
           acked[kc] = v;
-        } else if (line == "share 46" && found_mark) {
-          std::cout << "  station " << who[k] << " found a key file to rebuild\n";
-        } else if (line.starts_with("halt ")) {
-          std::cout << "  station " << who[k] << ": " << line << "\n";
         } else {
           ADD_FAILURE() << "station " << who[k] << ": " << line;
         }
@@ -173,9 +150,11 @@ TEST(KillNine, AcknowledgedRecordsSurviveAndBuildRepairsTheRest) {
   }
   auto checks = files::CheckFiles(DataFile(SostDecl()).layout());
   left.insert(left.end(), checks.begin(), checks.end());
-  std::cout << "  " << acked.size() << " pupils acknowledged by " << incarnation
-            << " workstations; keys rebuilt " << rebuilds << " times between the rounds\n";
-  for (const auto& l : left) std::cout << "  after the kills: " << l << "\n";
+  std::cout << "  " << acked.size() << " pupils acknowledged by " << incarnation << " workstations\n";
+  for (const auto& l : left) {
+    std::cout << "  after the kills: " << l << "\n";
+    EXPECT_NE(l.find("entries disagree with the records"), std::string::npos) << l;
+  }
 
   DataFile f(SostDecl());
   files::BUILD(f);

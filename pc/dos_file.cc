@@ -178,6 +178,23 @@ std::string HostPath(std::string_view dos_name) {
   return path.empty() ? "/" : path;
 }
 
+int TakeModeOf(const std::string& path, const std::string& data_file) {
+  struct stat model, made;
+  if (stat(path.c_str(), &made) != 0) return Fail(errno, DosOp::kOther);
+  // The data file itself, just made, follows its directory.
+  if (stat(data_file.c_str(), &model) != 0 || (model.st_dev == made.st_dev && model.st_ino == made.st_ino)) {
+    const std::size_t slash = data_file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : data_file.substr(0, slash);
+    if (stat(dir.c_str(), &model) != 0) return Fail(errno, DosOp::kOther);
+  }
+  const mode_t mode = S_ISDIR(model.st_mode) ? (model.st_mode & 0666) : (model.st_mode & 0777);
+  // The owner where this process may give it, else the group alone; a
+  // refused group is left. chown comes first: it may clear setgid bits.
+  if (::chown(path.c_str(), model.st_uid, model.st_gid) != 0) (void)::chown(path.c_str(), static_cast<uid_t>(-1), model.st_gid);
+  if (::chmod(path.c_str(), mode) != 0) return Fail(errno, DosOp::kOther);
+  return 0;
+}
+
 bool DosRemove(std::string_view dos_name) { return unlink(HostPath(dos_name).c_str()) == 0; }
 
 bool DosExists(std::string_view dos_name) {
@@ -273,13 +290,14 @@ int DosFile::Open(std::string_view dos_name, DosAccess access, DosShare share) {
   return 0;
 }
 
-int DosFile::Create(std::string_view dos_name, DosShare share) {
+int DosFile::Create(std::string_view dos_name, DosShare share, const std::string& mode_of) {
   Close();
   BeforeOpen();
   std::string path = HostPath(dos_name);
   int fd;
   do fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Fail(errno, DosOp::kOpen);
+  // A create that finds no file (ENOENT) finds no directory.
+  if (fd < 0) return Fail(errno, errno == ENOENT ? DosOp::kOther : DosOp::kOpen);
   if (int e = TakeSharing(fd, DosAccess::kReadWrite, share)) {
     ::close(fd);
     g_last_dos_error = e;
@@ -294,6 +312,8 @@ int DosFile::Create(std::string_view dos_name, DosShare share) {
   fd_ = fd;
   access_ = DosAccess::kReadWrite;
   path_ = std::move(path);
+  // A file system that keeps no modes leaves the file as it made it.
+  if (!mode_of.empty()) (void)TakeModeOf(path_, mode_of);
   return 0;
 }
 

@@ -63,6 +63,17 @@ int LastDosError();
 // case is found under its stored spelling; a missing one keeps the name as
 // given. The result is absolute.
 std::string HostPath(std::string_view dos_name);
+// The one rule for files made in a data directory that several accounts
+// share (a group, a setgid directory): the file at host path `path`, just
+// made by this process, takes the permission bits, the group and, where
+// this process may give it (root), the owner of `data_file`, the data file
+// it belongs to; when that does not exist or is this file (a new data
+// file), of the directory it lies in, whose read and write bits it takes (execute,
+// setgid and sticky are a directory's own). So one account's repair never
+// locks the others out. What this account may not change (a group it is no
+// member of) stays as the system made it. 0 or a DOS error.
+int TakeModeOf(const std::string& path, const std::string& data_file);
+
 // Deletes a file by DOS name; true when it was there.
 bool DosRemove(std::string_view dos_name);
 bool DosExists(std::string_view dos_name);
@@ -83,7 +94,9 @@ class DosFile {
   // Each returns 0 or a DOS error number.
   int Open(std::string_view dos_name, DosAccess access, DosShare share);
   // Creates the file anew (an existing one is cut to 0 bytes), read/write.
-  int Create(std::string_view dos_name, DosShare share);
+  // With `mode_of` (the host path of the data file it belongs to) it takes
+  // that file's mode by TakeModeOf.
+  int Create(std::string_view dos_name, DosShare share, const std::string& mode_of = {});
   void Close();
   bool is_open() const { return fd_ >= 0; }
   bool writable() const { return access_ == DosAccess::kReadWrite; }

@@ -50,6 +50,40 @@ TEST_F(DosFileTest, OpenErrorsAreDosNumbers) {
   EXPECT_EQ(LastDosError(), dos_error::kPathNotFound);
   ASSERT_EQ(mkdir("D", 0777), 0);
   EXPECT_EQ(f.Open("D", DosAccess::kRead, DosShare::kDenyNone), dos_error::kAccessDenied);
+  EXPECT_EQ(f.Create("NODIR\\X.DAT", DosShare::kDenyNone), dos_error::kPathNotFound);
+}
+
+// Files made in a shared data directory take the mode and the group of the
+// data file they belong to, or of the directory for a new one, whatever
+// the umask of the account that makes them.
+TEST_F(DosFileTest, MadeFilesTakeTheModeOfTheirDataFileOrDirectory) {
+  const mode_t old_mask = umask(077);
+  ASSERT_EQ(mkdir("SHARED", 02770), 0);
+  ASSERT_EQ(chmod("SHARED", 02770), 0);  // the umask spared no bit
+  const std::string data = dir_ + "/SHARED/A.DAT";
+  struct stat st;
+  // A new data file: the directory's read and write bits.
+  DosFile f;
+  ASSERT_EQ(f.Create("SHARED\\A.DAT", DosShare::kDenyNone, data), 0);
+  ASSERT_EQ(stat(data.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  // A file of that data file, which now carries other bits and a group.
+  ASSERT_EQ(chmod(data.c_str(), 0664), 0);
+  const gid_t group = getegid() == 0 ? 4242 : getegid();
+  if (getegid() == 0) {
+    ASSERT_EQ(chown(data.c_str(), static_cast<uid_t>(-1), group), 0);
+  }
+  DosFile key;
+  ASSERT_EQ(key.Create("SHARED\\A.K01", DosShare::kDenyNone, data), 0);
+  ASSERT_EQ(stat((dir_ + "/SHARED/A.K01").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(st.st_gid, group);
+  // Without a data file to follow, the system's mode and the umask stand.
+  DosFile plain;
+  ASSERT_EQ(plain.Create("SHARED\\B.TXT", DosShare::kDenyNone), 0);
+  ASSERT_EQ(stat((dir_ + "/SHARED/B.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  umask(old_mask);
 }
 
 TEST_F(DosFileTest, ErrnoTable) {

@@ -95,6 +95,11 @@ KeyWrites::~KeyWrites() {
   if (locked_) DropHeaderLock(f_);
 }
 
+std::string BuildingName(std::string name) {
+  name[name.rfind('.') + 1] = '$';
+  return name;
+}
+
 std::string Subject(const DataFile& f) {
   return f.dat.is_open() ? f.dat.path() : NormalizeDosName(f.layout().decl.dos_name);
 }

@@ -71,6 +71,11 @@ class KeyWrites {
 // reached some of the file's keys and not others.
 void RepairKeys(DataFile& f);
 
+// The name a file is made under before it is renamed into place, its
+// extension's first letter replaced by '$': "T.K01" is built as "T.$01",
+// "T.DAT" as "T.$AT". Opening refuses such names (66).
+std::string BuildingName(std::string name);
+
 // Re-reads the header of an open file (no lock taken); halts with 36 when
 // it ends early or lacks the signature.
 void ReadHeader(DataFile& f);

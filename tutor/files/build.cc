@@ -30,10 +30,11 @@ std::size_t g_budget = std::size_t{64} << 20;
 // The build report, created at the first repeated value of a BUILD.
 class Report {
  public:
-  explicit Report(std::string name) : name_(std::move(name)) {}
+  // mode_of: the data file's path (pc::TakeModeOf).
+  Report(std::string name, std::string mode_of) : name_(std::move(name)), mode_of_(std::move(mode_of)) {}
   void StartKey(const std::string& key_path) {
     if (!file_.is_open()) {
-      if (int e = file_.Create(name_, pc::DosShare::kDenyWrite)) HaltIo(pc::HostPath(name_), e);
+      if (int e = file_.Create(name_, pc::DosShare::kDenyWrite, mode_of_)) HaltIo(pc::HostPath(name_), e);
     }
     if (keys_++) Line("");
     Line("The Following record numbers are duplicates for:");
@@ -47,7 +48,7 @@ class Report {
   bool any() const { return keys_ > 0; }
 
  private:
-  std::string name_;
+  std::string name_, mode_of_;
   pc::DosFile file_;
   uint64_t off_ = 0;
   int keys_ = 0;
@@ -246,7 +247,7 @@ void MendHeader(DataFile& f) {
 
 class RunFile {
  public:
-  explicit RunFile(std::string name) : name_(std::move(name)) {}
+  RunFile(std::string name, std::string mode_of) : name_(std::move(name)), mode_of_(std::move(mode_of)) {}
   ~RunFile() {
     if (file_.is_open()) {
       file_.Close();
@@ -255,7 +256,7 @@ class RunFile {
   }
   void Write(const uint8_t* p, std::size_t n) {
     if (!file_.is_open())
-      if (int e = file_.Create(name_, pc::DosShare::kDenyWrite)) HaltIo(pc::HostPath(name_), e);
+      if (int e = file_.Create(name_, pc::DosShare::kDenyWrite, mode_of_)) HaltIo(pc::HostPath(name_), e);
     if (int e = file_.WriteAt(size_, p, n)) HaltIo(file_.path(), e);
     size_ += n;
   }
@@ -267,7 +268,7 @@ class RunFile {
   uint64_t size() const { return size_; }
 
  private:
-  std::string name_;
+  std::string name_, mode_of_;
   pc::DosFile file_;
   uint64_t size_ = 0;
 };
@@ -298,11 +299,6 @@ void SortEntries(std::vector<uint8_t>& flat, std::size_t el, std::vector<uint8_t
   for (std::size_t i = 0; i < n; ++i) std::memcpy(out.data() + i * el, flat.data() + items[i].index * el, el);
 }
 
-// The name a key file is built under: "T.K01" is built as "T.$01".
-std::string BuildingName(std::string key_name) {
-  key_name[key_name.rfind('.') + 1] = '$';
-  return key_name;
-}
 
 // Puts the complete new key file in the place of the old one. Another
 // workstation may share the data file for reading through the old key
@@ -335,11 +331,11 @@ void BuildKey(DataFile& f, int k, Report& report) {
   const std::string building = BuildingName(name);
   pc::DosRemove(building);  // left by a BUILD that was cut off
   KeyFile kf(key);
-  if (int e = kf.Create(building, pc::DosShare::kDenyWrite)) HaltIo(subject, e);
+  if (int e = kf.Create(building, pc::DosShare::kDenyWrite, f.dat.path())) HaltIo(subject, e);
   const std::size_t el = static_cast<std::size_t>(key.length) + 4;
   // Each entry costs its bytes, a sort index and a copy.
   const std::size_t per_budget = std::max<std::size_t>(el * 2, g_budget / (2 * el + 4) * el);
-  RunFile runs_file(l.NameWithExtension("KTP"));
+  RunFile runs_file(l.NameWithExtension("KTP"), f.dat.path());
   std::vector<std::pair<uint64_t, uint64_t>> runs;  // offset, entries
   std::vector<uint8_t> flat, sorted;
   uint64_t total = 0;
@@ -448,7 +444,7 @@ void detail::RepairKeys(DataFile& f) {
   assert(HeaderLockInUse(f));
   RequireWritable(f);
   const Layout& l = f.layout();
-  Report report(l.NameWithExtension("BLD"));
+  Report report(l.NameWithExtension("BLD"), f.dat.path());
   for (std::size_t k = 0; k < f.keys.size(); ++k) {
     f.keys[k]->Close();
     if (!(l.keys[k].flags & kKeyIndex)) BuildKey(f, static_cast<int>(k), report);
@@ -482,7 +478,7 @@ void BUILD(DataFile& f) {
   }
   RequireWritable(f);
   MendHeader(f);
-  Report report(f.layout().NameWithExtension("BLD"));
+  Report report(f.layout().NameWithExtension("BLD"), f.dat.path());
   for (std::size_t k = 0; k < f.layout().keys.size(); ++k) {
     if (f.layout().keys[k].flags & kKeyIndex) continue;
     BuildKey(f, static_cast<int>(k), report);

@@ -87,12 +87,12 @@ int KeyFile::Open(std::string_view dos_name, pc::DosAccess access, pc::DosShare 
   return file_.Open(dos_name, access, share);
 }
 
-int KeyFile::Create(std::string_view dos_name, pc::DosShare share) {
+int KeyFile::Create(std::string_view dos_name, pc::DosShare share, const std::string& mode_of) {
   ClearCache();
   dos_name_ = dos_name;
   access_ = pc::DosAccess::kReadWrite;
   share_ = share;
-  if (int e = file_.Create(dos_name, share)) return e;
+  if (int e = file_.Create(dos_name, share, mode_of)) return e;
   MakeEmpty();
   return 0;
 }

@@ -58,9 +58,10 @@ class KeyFile {
 
   // 0 or a DOS error.
   int Open(std::string_view dos_name, pc::DosAccess access, pc::DosShare share);
-  // Makes a fresh empty key file (header block and an empty root); halts
-  // on a write failure after the file was created.
-  int Create(std::string_view dos_name, pc::DosShare share);
+  // Makes a fresh empty key file (header block and an empty root) with the
+  // mode of the data file it belongs to (pc::TakeModeOf); halts on a write
+  // failure after the file was created.
+  int Create(std::string_view dos_name, pc::DosShare share, const std::string& mode_of);
   void Close();
   bool is_open() const { return file_.is_open(); }
   const std::string& path() const { return file_.path(); }

@@ -1,5 +1,8 @@
 // OPEN, SHARE, CLOSE, CREATE and NAME, and the opening checks.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "tutor/files/access.h"
 #include "tutor/files/header_lock.h"
@@ -118,7 +121,7 @@ int detail::OpenKeyFiles(DataFile& f, pc::DosShare share) {
     ReadHeader(f);
     c = OpenEachKeyFile(f, share);
   } catch (...) {
-    if (lock && f.dat.is_open()) DropHeaderLock(f);
+    CloseFiles(f);  // a halt leaves nothing open (and the lock goes with it)
     throw;
   }
   if (lock && f.dat.is_open()) DropHeaderLock(f);
@@ -234,6 +237,31 @@ void CLOSE(DataFile& f) {
   f.current = 0;
 }
 
+namespace {
+
+// The files a CREATE makes under names of their own, removed again unless
+// all of them were put in place.
+struct Unfinished {
+  std::vector<std::string> names;
+  ~Unfinished() {
+    for (const std::string& n : names) pc::DosRemove(n);
+  }
+};
+
+// Renames a complete file into place; halts when the rename fails.
+void PutInPlace(const std::string& built, const std::string& dos_name) {
+  const std::string target = pc::HostPath(dos_name);
+  if (std::rename(pc::HostPath(built).c_str(), target.c_str()) != 0)
+    HaltIo(target, pc::DosErrorFromErrno(errno, pc::DosOp::kWrite));
+}
+
+}  // namespace
+
+// The data file and its key files are each made complete and flushed under
+// a name of their own (BuildingName) with the mode of the file they
+// replace, or of the directory, and only then renamed into place, the data
+// file last: a CREATE cut off anywhere (a full disk, a kill) leaves no data
+// file, and the next start creates it; never a file cut short.
 void CREATE(DataFile& f) {
   const Layout& l = f.layout();
   if (!(l.decl.attributes & kAttrCreate)) {
@@ -246,8 +274,22 @@ void CREATE(DataFile& f) {
     return;
   }
   if (f.is_open()) CloseFiles(f);
+  const std::string target = pc::HostPath(name);
+  // A file of the name is replaced, but not while another open has it: it
+  // stays open here, denying writes, until its name is removed.
+  pc::DosFile old;
+  if (pc::DosExists(name)) {
+    if (int e = old.Open(name, pc::DosAccess::kReadWrite, pc::DosShare::kDenyWrite)) {
+      Post(e);
+      return;
+    }
+  }
+  Unfinished made;
+  const std::string dat_name = BuildingName(name);
+  pc::DosRemove(dat_name);  // left by a CREATE that was cut off
   pc::DosFile dat;
-  if (int e = dat.Create(name, pc::DosShare::kDenyWrite)) {
+  made.names.push_back(dat_name);
+  if (int e = dat.Create(dat_name, pc::DosShare::kDenyWrite, target)) {
     Post(e);
     return;
   }
@@ -258,16 +300,31 @@ void CREATE(DataFile& f) {
   std::memcpy(bytes.data(), header.data(), header.size());
   std::vector<uint8_t> desc = l.Descriptors();
   std::memcpy(bytes.data() + kHeaderSize, desc.data(), desc.size());
-  if (int e = dat.WriteAt(0, bytes.data(), bytes.size())) HaltIo(dat.path(), e);
+  if (int e = dat.WriteAt(0, bytes.data(), bytes.size())) HaltIo(target, e);
+  if (int e = dat.Commit()) HaltIo(target, e);
+  std::vector<std::pair<std::string, std::string>> keys;  // built, final
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     if (l.keys[k].flags & kKeyIndex) continue;  // an INDEX is built only on request
+    const std::string key_name = l.KeyFileName(static_cast<int>(k));
+    const std::string building = BuildingName(key_name);
+    pc::DosRemove(building);
     KeyFile key(l.keys[k]);
-    if (int e = key.Create(l.KeyFileName(static_cast<int>(k)), pc::DosShare::kDenyWrite)) {
+    made.names.push_back(building);
+    if (int e = key.Create(building, pc::DosShare::kDenyWrite, target)) {
       Post(e);
       return;
     }
+    if (int e = key.file().Commit()) HaltIo(pc::HostPath(key_name), e);
+    keys.emplace_back(building, key_name);
   }
   dat.Close();
+  if (old.is_open()) {
+    pc::DosRemove(name);  // from here on the files are missing, never mixed
+    old.Close();
+  }
+  for (const auto& [built, key_name] : keys) PutInPlace(built, key_name);
+  PutInPlace(dat_name, name);
+  made.names.clear();
   Post(OpenFile(f, false, true));
 }
 

@@ -19,25 +19,17 @@
 #include <vector>
 
 #include "pc/dos_file.h"
-#include "pc/headless.h"
 #include "pc/keys.h"
 #include "tutor/data/files.h"
-#include "tutor/data/program_state.h"
 #include "tutor/files/check.h"
 #include "tutor/files/format.h"
+#include "tutor/files/stress/test/kv_start.h"
 #include "tutor/files/stress/test_files.h"
-#include "tutor/files/stress/workstations.h"
-#include "tutor/screen/ops.h"
-#include "tutor/shell/program.h"
-#include "tutor/shell/ten_files.h"
 
 namespace stress {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Thrown by the key script when it runs dry: the program waits in its menu.
-struct Waiting {};
 
 std::string Bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -49,39 +41,7 @@ void Put(const fs::path& p, const std::string& bytes) {
   out << bytes;
 }
 
-class CrashMark : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs::create_directory("DAT");
-    const char* comspec = std::getenv("COMSPEC");
-    had_comspec_ = comspec != nullptr;
-    if (comspec) old_comspec_ = comspec;
-    setenv("COMSPEC", "/bin/true", 1);  // the outside programs end at once
-  }
-  void TearDown() override {
-    shell::CloseAllFiles();
-    if (had_comspec_) setenv("COMSPEC", old_comspec_.c_str(), 1);
-    else unsetenv("COMSPEC");
-  }
-  // Starts KV as a fresh program; -1 when it reached a wait for a key.
-  int Start(std::vector<int> keys = {}) {
-    screen::ResetState();
-    data::ResetProgramState();
-    for (files::DataFile* f : shell::OpeningOrder()) f->ClearRecord();
-    h_.keyboard.keys.clear();
-    h_.keyboard.on_idle = [] { throw Waiting{}; };
-    for (int k : keys) h_.keyboard.Push(k);
-    try {
-      return shell::RunProgram();
-    } catch (const Waiting&) {
-      return -1;
-    }
-  }
-  pc::Headless h_;
-  TempDir dir_;
-  bool had_comspec_ = false;
-  std::string old_comspec_;
-};
+using CrashMark = KvStart;
 
 constexpr int kPupils = 41;  // fills the one leaf of SOST.K01 (41 entries)
 

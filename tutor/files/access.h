@@ -19,6 +19,22 @@ inline uint32_t Live(const DataFile& f) {
   return d > s ? 0 : s - d;
 }
 
+// True when the slots end where a data file of `size` bytes ends, or within
+// one slot before (what an ADD cut off after its slot write leaves).
+inline bool SlotsFit(const DataFile& f, uint64_t size) {
+  const uint64_t len = static_cast<uint64_t>(f.layout().record_length);
+  const uint64_t end = uint64_t{H32(f, format::kOffFirstSlot)} + uint64_t{Slots(f)} * len;
+  return size >= end && size <= end + len;
+}
+// True when every count of the header is 0, as EMPTY writes it before it
+// cuts the file.
+inline bool CountsZero(const DataFile& f) {
+  for (int off : {format::kOffSlots, format::kOffDeleted, format::kOffChainHead, format::kOffHighest,
+                  format::kOffLowest})
+    if (H32(f, off) != 0) return false;
+  return true;
+}
+
 // One statement's stay under the header lock of a shared file: takes the
 // lock and re-reads the header (waiting while a program has the file locked
 // with attribute 01h), or goes on under the lock this object still keeps

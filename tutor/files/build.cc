@@ -198,10 +198,30 @@ void ForEachLive(DataFile& f, Fn fn) {
   }
 }
 
-// Sets the deleted count, the chain and the highest and lowest live
-// record from the slots when the header disagrees with them (a statement
-// cut off between its slot and header writes).
+// The slot count from the file's length where opening would refuse it
+// (the slots must end where the file ends, or within one slot before):
+// the whole slots the file holds. Every count 0 and a longer file is an
+// EMPTY cut off before it cut the file: the cut is finished. True when the
+// header changed.
+bool MendSlotCount(DataFile& f) {
+  uint64_t size = 0;
+  if (int e = f.dat.Size(&size)) HaltIo(Subject(f), e);
+  if (SlotsFit(f, size)) return false;
+  const uint64_t first = H32(f, kOffFirstSlot), len = static_cast<uint64_t>(f.layout().record_length);
+  if (CountsZero(f)) {
+    if (int e = f.dat.Truncate(first)) HaltIo(Subject(f), e);
+    return false;
+  }
+  SetH32(f, kOffSlots, static_cast<uint32_t>(std::min<uint64_t>(UINT32_MAX - 1, (size - first) / len)));
+  return true;
+}
+
+// Sets the slot count from the length where it is out of bounds, and the
+// deleted count, the chain and the highest and lowest live record from the
+// slots when the header disagrees with them (a statement cut off between
+// its slot and header writes, or a damaged header).
 void MendHeader(DataFile& f) {
+  const bool slots_mended = MendSlotCount(f);
   uint32_t slots = Slots(f);
   uint32_t deleted = 0, highest = 0, lowest = 0;
   std::vector<bool> is_deleted(slots + 1ull, true);
@@ -225,7 +245,7 @@ void MendHeader(DataFile& f) {
     n = Get32(f.slot.data() + 1);
   }
   sound = sound && chain.size() == deleted;
-  bool changed = !sound || H32(f, kOffDeleted) != deleted || H32(f, kOffHighest) != highest ||
+  bool changed = slots_mended || !sound || H32(f, kOffDeleted) != deleted || H32(f, kOffHighest) != highest ||
                  H32(f, kOffLowest) != lowest;
   if (!changed) return;
   if (!sound) {

@@ -96,8 +96,41 @@ int CheckDataFile(DataFile& f) {
     if (kd[18] != key.length || (kd[17] & kKeyCheckedBits) != (key.flags & kKeyCheckedBits))
       HaltOpen(f, pc::HostPath(l.KeyFileName(static_cast<int>(k))), 42);
   }
-  if (H32(f, kOffFirstSlot) < kHeaderSize) HaltOpen(f, f.dat.path(), 36);
+  // The pictures (a count, then that many bytes) and the arrays (6 bytes
+  // and 4 per pair) end the descriptor area, and record 1 follows it: an
+  // offset of record 1 elsewhere would read descriptors as records.
+  for (uint16_t i = 0; i < Get16(h + kOffPictureCount); ++i) {
+    uint8_t c[2];
+    if (int e = f.dat.ReadAt(off, c, sizeof c, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
+    if (got < sizeof c) HaltOpen(f, f.dat.path(), 36);
+    off += sizeof c + Get16(c);
+  }
+  for (uint16_t i = 0; i < Get16(h + kOffArrayCount); ++i) {
+    uint8_t a[4];
+    if (int e = f.dat.ReadAt(off, a, sizeof a, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
+    if (got < sizeof a) HaltOpen(f, f.dat.path(), 36);
+    off += kArrayDescBase + uint64_t{kArrayPairSize} * Get16(a + 2);
+  }
+  if (H32(f, kOffFirstSlot) != off) HaltOpen(f, f.dat.path(), 36);
   return 0;
+}
+
+// The header's counts against the file's length, read under the header
+// lock (a statement of another workstation writes them there): the slots
+// must lie in the file, which may be longer by what an ADD cut off after
+// its slot leaves (part of a slot or one slot), or by any amount when
+// every count is 0 (an EMPTY cut off before it cut the file: the next ADD
+// that appends finishes the cut); the deleted count, the chain head and
+// the highest and lowest live record must name slots. A slot count too
+// small would let ADD write over a record, one too big would write far
+// beyond the file, a deleted count too big would hide every record.
+void CheckCounts(DataFile& f) {
+  uint64_t size = 0;
+  if (int e = f.dat.Size(&size)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
+  const uint64_t first = H32(f, kOffFirstSlot);
+  if (!SlotsFit(f, size) && !(CountsZero(f) && size >= first)) HaltOpen(f, f.dat.path(), 36);
+  for (int off : {kOffDeleted, kOffChainHead, kOffHighest, kOffLowest})
+    if (H32(f, off) > Slots(f)) HaltOpen(f, f.dat.path(), 36);
 }
 
 }  // namespace
@@ -119,6 +152,7 @@ int detail::OpenKeyFiles(DataFile& f, pc::DosShare share) {
   int c = 0;
   try {
     ReadHeader(f);
+    CheckCounts(f);
     c = OpenEachKeyFile(f, share);
   } catch (...) {
     CloseFiles(f);  // a halt leaves nothing open (and the lock goes with it)

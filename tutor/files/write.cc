@@ -68,6 +68,21 @@ void DropStale(KeyFile& kf, const std::vector<uint8_t>& value, const std::vector
     if (rec != keep) kf.Remove(value.data(), rec);
 }
 
+// A new slot goes where the slots end, which is where the file ends, or
+// within one slot before (an ADD cut off after its slot write). A file that
+// ends earlier or later disagrees with its header (damaged since it was
+// opened): writing there would leave a hole or go over a record, so it
+// halts with 36. Only an EMPTY cut off before it cut the file leaves every
+// count 0 and the file long: the cut is finished here.
+void MakeRoomForSlot(DataFile& f) {
+  uint64_t size = 0;
+  if (int e = f.dat.Size(&size)) HaltIo(Subject(f), e);
+  if (SlotsFit(f, size)) return;
+  const uint64_t first = H32(f, kOffFirstSlot);
+  if (!CountsZero(f) || size < first) HaltWith(Subject(f), 36, pc::LastDosError());
+  if (int e = f.dat.Truncate(first)) HaltIo(Subject(f), e);
+}
+
 // The status bits other than the held bit, and the data (the link of a
 // live record is not used).
 bool SameRecord(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -127,11 +142,15 @@ void ADD(DataFile& f) {
     ReadSlot(f, head);
     n = head;
     reclaimed = KeyValues(f, f.slot.data() + kSlotPrefix);
-    SetH32(f, kOffChainHead, Get32(f.slot.data() + 1));
+    // A link beyond the slots (damage) ends the chain instead of becoming
+    // a chain head that no opening accepts.
+    const uint32_t link = Get32(f.slot.data() + 1);
+    SetH32(f, kOffChainHead, link <= slots ? link : 0);
     uint32_t deleted = H32(f, kOffDeleted);
     SetH32(f, kOffDeleted, deleted ? deleted - 1 : 0);
   } else {
     if (slots == UINT32_MAX) HaltWith(Subject(f), 36, pc::LastDosError());
+    MakeRoomForSlot(f);
     n = slots + 1;
     SetH32(f, kOffSlots, n);
   }

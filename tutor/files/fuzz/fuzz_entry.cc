@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -139,9 +140,98 @@ void ReadEverything(DataFile& f, RunResult* r, long bound) {
   }
 }
 
+// Writes on the file: new records, a rewrite and a deletion of its own and
+// of records it found, new records into the freed slots. Every statement
+// that returned 0 acknowledged a record; none of them may be written over
+// by a later statement, so each is read back by number at the end, byte for
+// byte, and again through a fresh opening of the files (also after a halt,
+// when they open). A record written over traps.
+void WriteOn(DataFile& f, int d, RunResult* r) {
+  std::map<uint32_t, std::string> acked;  // record number -> its data
+  auto ack = [&] { acked[files::POINTER(f)] = stress::RecordBytes(f); };
+  auto add = [&](int i) {
+    FillRecord(f, d, i);
+    files::ADD(f);
+    if (files::ERRORCODE() == 0) ack();
+  };
+  auto rewrite = [&](uint32_t n, int i) {
+    files::GET(f, n);
+    if (files::ERRORCODE() != 0) return;
+    FillRecord(f, d, i);
+    files::PUT(f);
+    if (files::ERRORCODE() == 0) ack();
+  };
+  auto remove = [&](uint32_t n) {
+    files::GET(f, n);
+    if (files::ERRORCODE() != 0) return;
+    files::DELETE(f);
+    if (files::ERRORCODE() == 0) acked.erase(n);
+  };
+  auto verify = [&](DataFile& g, const char* how) {
+    for (const auto& [n, bytes] : acked) {
+      files::GET(g, n);
+      if (files::ERRORCODE() != 0 || stress::RecordBytes(g) != bytes) {
+        std::fprintf(stderr, "acknowledged record %u %s (%s)\n", n,
+                     files::ERRORCODE() ? "cannot be read" : "was written over", how);
+        __builtin_trap();
+      }
+    }
+  };
+  try {
+    for (int i = 0; i < 4; ++i) add(900000 + i);
+    rewrite(acked.empty() ? 0 : acked.begin()->first, 900100);
+    remove(acked.size() > 1 ? std::next(acked.begin())->first : 0);
+    rewrite(1, 900200);
+    remove(2);
+    for (int i = 0; i < 3; ++i) add(900300 + i);
+    // By key, as the lists and forms reach records.
+    files::Key k(f, f.layout().keys[0].full_name);
+    FillRecord(f, d, 900301);
+    files::GET(f, k);
+    if (files::ERRORCODE() == 0) {
+      FillRecord(f, d, 900400);
+      files::PUT(f);
+      if (files::ERRORCODE() == 0) ack();
+    }
+    verify(f, "in the same opening");
+    files::CLOSE(f);
+  } catch (const files::Halt&) {
+    r->halted = true;
+    try {
+      if (f.is_open()) files::CLOSE(f);  // as KV closes its files after the report
+    } catch (const files::Halt&) {
+    }
+  }
+  r->acknowledged = static_cast<long>(acked.size());
+  DataFile g(Declarations()[static_cast<size_t>(d)]);
+  try {
+    files::OPEN(g);
+  } catch (const files::Halt&) {
+    if (!r->halted) {
+      std::fprintf(stderr, "the files written without a halt halt when opened again\n");
+      __builtin_trap();
+    }
+    return;
+  }
+  if (files::ERRORCODE() != 0 && files::ERRORCODE() != 67) {
+    if (r->halted) return;
+    std::fprintf(stderr, "the files written without a halt do not open again: %d\n", files::ERRORCODE());
+    __builtin_trap();
+  }
+  try {
+    verify(g, "opened again");
+    files::CLOSE(g);
+  } catch (const files::Halt&) {
+    if (!r->halted) {
+      std::fprintf(stderr, "the files written without a halt halt when read again\n");
+      __builtin_trap();
+    }
+  }
+}
+
 }  // namespace
 
-RunResult RunOne(const uint8_t* data, size_t size) {
+RunResult RunOne(const uint8_t* data, size_t size, Mode mode) {
   static bool once = [] {
     files::SetDumpFileName("/dev/null");
     // A header marked locked by another program would make a shared
@@ -173,9 +263,11 @@ RunResult RunOne(const uint8_t* data, size_t size) {
   try {
     plan.share ? files::SHARE(f) : files::OPEN(f);
     r.open_code = files::ERRORCODE();
-    if (f.is_open()) {
+    if (f.is_open() && mode == Mode::kRead) {
       ReadEverything(f, &r, bound);
       files::CLOSE(f);
+    } else if (r.open_code == 0) {
+      WriteOn(f, d, &r);
     }
   } catch (const files::Halt&) {
     r.halted = true;

@@ -1,5 +1,7 @@
-// libFuzzer program: damaged data and key files (fuzz_entry.h). Built only
-// with clang and KV_FUZZ=ON; scripts/fuzz.sh runs it.
+// libFuzzer programs: damaged data and key files read every way
+// (files_fuzz), or written on (files_fuzz_write, KV_FUZZ_WRITES); see
+// fuzz_entry.h. Built only with clang and KV_FUZZ=ON; scripts/fuzz.sh runs
+// them.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -23,6 +25,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+#ifdef KV_FUZZ_WRITES
+  filesfuzz::RunOne(data, size, filesfuzz::Mode::kWrite);
+#else
   filesfuzz::RunOne(data, size);
+#endif
   return 0;
 }

@@ -34,15 +34,6 @@ class Crash : public DirTest {
       if (e.path().extension().string().starts_with(".$")) found.push_back(e.path().filename().string());
     return found;
   }
-  // SHARE's code, or the halt's code.
-  int ShareCode(DataFile& d) {
-    try {
-      SHARE(d);
-      return ERRORCODE();
-    } catch (const Halt& h) {
-      return 1000 + h.code;
-    }
-  }
   Small f;
 };
 

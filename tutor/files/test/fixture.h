@@ -95,6 +95,16 @@ struct Small : DataFile {
   }
 };
 
+// The code SHARE posts, or 1000 + the code it halts with.
+inline int ShareCode(DataFile& f) {
+  try {
+    SHARE(f);
+    return ERRORCODE();
+  } catch (const Halt& h) {
+    return 1000 + h.code;
+  }
+}
+
 inline uint32_t Header32(const std::string& dos_name, int off) {
   std::vector<uint8_t> b = ReadBytes(dos_name);
   return b.size() >= static_cast<std::size_t>(off + 4) ? Get32(b.data() + off) : 0;

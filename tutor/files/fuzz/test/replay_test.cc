@@ -1,7 +1,8 @@
-// Replays the fuzz target's seeds and the committed inputs through its
-// entry point: the valid files read back completely; damaged ones give
-// codes or a halt, never a crash, a hang or a read out of bounds (the
-// sanitizer builds run this too).
+// Replays the fuzz targets' seeds and the committed inputs through their
+// entry point, reading and writing: the valid files read back completely
+// and keep what is written on them; damaged ones give codes or a halt,
+// never a crash, a hang, a read out of bounds or a record written over
+// (the sanitizer builds run this too).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,8 +23,8 @@ class Replay : public ::testing::Test {
   stress::TempDir dir;
 };
 
-RunResult RunBytes(const std::string& bytes) {
-  return RunOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+RunResult RunBytes(const std::string& bytes, Mode mode = Mode::kRead) {
+  return RunOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), mode);
 }
 
 TEST_F(Replay, SeedsReadBackCompletely) {
@@ -38,6 +39,41 @@ TEST_F(Replay, SeedsReadBackCompletely) {
     ASSERT_GE(r.key_scans.size(), seed.full_keys);
     for (size_t k = 0; k < r.key_scans.size(); ++k)
       EXPECT_EQ(r.key_scans[k], k < seed.full_keys ? seed.live_records : 0) << "key " << k + 1;
+  }
+}
+
+// Writing on the seeds' sound files: every statement is acknowledged and
+// reads back (the entry traps on a record written over).
+TEST_F(Replay, SeedsTakeWritesAndKeepThem) {
+  for (const auto& seed : MakeSeeds()) {
+    SCOPED_TRACE(seed.name);
+    RunResult r = RunBytes(seed.bytes, Mode::kWrite);
+    EXPECT_FALSE(r.halted);
+    EXPECT_EQ(r.open_code, 0);
+    EXPECT_GE(r.acknowledged, 5) << "the writes were refused";
+  }
+}
+
+// Damaged headers (the offset of record 1, the slot and deleted counts,
+// the chain head) are refused when the files are opened, so writing on
+// them never goes over a record.
+TEST_F(Replay, WritesOnDamagedHeadersAreRefusedAtOpening) {
+  struct Case {
+    const char* name;
+    int offset;
+    uint8_t value;
+  } cases[] = {{"OffsetOfRecord1", 21, 85}, {"SlotCountLow", 5, 2}, {"SlotCountHuge", 8, 0x80},
+               {"DeletedCount", 12, 0x10}, {"ChainHead", 36, 0x10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FuzzPlan p;
+    p.declaration = 0;
+    p.records = 60;
+    p.delete_step = 3;
+    p.patches = {{0, static_cast<uint32_t>(c.offset), c.value}};
+    RunResult r = RunBytes(EncodePlan(p), Mode::kWrite);
+    EXPECT_TRUE(r.halted);
+    EXPECT_EQ(r.acknowledged, 0);
   }
 }
 
@@ -82,6 +118,7 @@ TEST_F(Replay, CommittedInputs) {
   for (const auto& e : std::filesystem::directory_iterator(corpus)) {
     SCOPED_TRACE(e.path().filename().string());
     RunBytes(stress::FileBytes(e.path().string()));
+    RunBytes(stress::FileBytes(e.path().string()), Mode::kWrite);
     ++n;
   }
   EXPECT_GT(n, 0);

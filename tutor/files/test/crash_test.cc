@@ -172,48 +172,56 @@ TEST_F(Crash, StatementCutOffAmongNodesLeavesTheMarkAndTheNextOpeningRepairsIt) 
   EXPECT_GT(marked, 0);
 }
 
-// EMPTY cut off at each of its writes (the key marks, the header, the cut of
-// the data file, the key files): the next workstation finds either every
-// record or none, and keys that agree with that.
-TEST_F(Crash, EmptyCutOffAtEachWriteLeavesAllOrNothing) {
+// EMPTY cut off at each of its writes (the key marks, the header, the key
+// files) and at each operation (the cut of the data file among them): the
+// next workstation finds either every record or none, and keys that agree
+// with that; its first ADD finishes a cut that was not made.
+TEST_F(Crash, EmptyCutOffAnywhereLeavesAllOrNothing) {
   std::vector<std::vector<uint8_t>> keys;
   for (const char* k : kKeys) keys.push_back(ReadBytes(k));
   const std::vector<uint8_t> dat = ReadBytes("DAT\\T.DAT");
   SHARE(f);
   const uint32_t all = RECORDS(f);
   CLOSE(f);
-  bool completed = false;
-  int emptied = 0;
-  for (uint64_t k = 1; !completed && k < 40; ++k) {
-    SCOPED_TRACE("cut off at write " + std::to_string(k));
-    WriteBytes("DAT\\T.DAT", dat);
-    for (std::size_t i = 0; i < 3; ++i) WriteBytes(kKeys[i], keys[i]);
-    {
-      Small w;
-      ASSERT_EQ(ShareCode(w), 0);
-      pc::InjectDosFault(k, pc::DosFault::kEio, true, pc::DosFaultCount::kWrites);
-      try {
-        EMPTY(w);
-        completed = true;
-      } catch (const Halt&) {
+  for (pc::DosFaultCount count : {pc::DosFaultCount::kWrites, pc::DosFaultCount::kOperations}) {
+    bool completed = false;
+    int emptied = 0;
+    for (uint64_t k = 1; !completed && k < 80; ++k) {
+      SCOPED_TRACE((count == pc::DosFaultCount::kWrites ? "cut off at write " : "cut off at operation ") +
+                   std::to_string(k));
+      WriteBytes("DAT\\T.DAT", dat);
+      for (std::size_t i = 0; i < 3; ++i) WriteBytes(kKeys[i], keys[i]);
+      {
+        Small w;
+        ASSERT_EQ(ShareCode(w), 0);
+        pc::InjectDosFault(k, pc::DosFault::kEio, true, count);
+        try {
+          EMPTY(w);
+          completed = true;
+        } catch (const Halt&) {
+        }
+        pc::ClearDosFaults();
       }
-      pc::ClearDosFaults();
+      Small g;
+      ASSERT_EQ(ShareCode(g), 0);
+      const uint32_t left = RECORDS(g);
+      EXPECT_TRUE(left == 0 || left == all) << left;
+      emptied += left == 0;
+      SET(g.TN);
+      NEXT(g);
+      EXPECT_EQ(ERRORCODE(), left == 0 ? 33 : 0);
+      g.Add(5000, 1, "after");
+      EXPECT_EQ(ERRORCODE(), 0);
+      CLOSE(g);
+      EXPECT_EQ(CheckFiles(g), std::vector<std::string>{});
+      if (left == 0) {
+        const std::size_t one = g.layout().first_slot + static_cast<std::size_t>(g.layout().record_length);
+        EXPECT_EQ(ReadBytes("DAT\\T.DAT").size(), one) << "the cut finished";
+      }
     }
-    Small g;
-    ASSERT_EQ(ShareCode(g), 0);
-    const uint32_t left = RECORDS(g);
-    EXPECT_TRUE(left == 0 || left == all) << left;
-    emptied += left == 0;
-    SET(g.TN);
-    NEXT(g);
-    EXPECT_EQ(ERRORCODE(), left == 0 ? 33 : 0);
-    g.Add(5000, 1, "after");
-    EXPECT_EQ(ERRORCODE(), 0);
-    CLOSE(g);
-    EXPECT_EQ(CheckFiles(g), std::vector<std::string>{});
+    EXPECT_TRUE(completed);
+    EXPECT_GT(emptied, 1);
   }
-  EXPECT_TRUE(completed);
-  EXPECT_GT(emptied, 1);
 }
 
 // A mark seen by a statement on a shared file: another workstation was cut

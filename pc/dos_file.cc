@@ -36,6 +36,7 @@ void BeforeOpen() {
   while (nanosleep(&ts, &ts) != 0) {
   }
 }
+
 DosFaultCount g_fault_count = DosFaultCount::kOperations;
 bool g_fault_hit = false;  // the armed fault has struck (for a sticky one)
 

@@ -323,8 +323,9 @@ TEST_F(GroupListTest, InsStopsWhenTheNextNumberKeepsBeingRefused) {
 // and the form shows the stop screen it shows for any failed write.
 TEST_F(GroupListTest, AChangeWhoseRecordWasTakenOverAndRewrittenIsNotWritten) {
   AddGroup(1, "Первая");
-  const FormLayout layout{"GSPRF", 41, 15, 20, pc::ToCp866("РАБОТА С ГРУППАМИ"), 14, 7,
-                          pc::ToCp866("НАЗВАНИЕ ГРУППЫ"), 15, 15, 15};
+  // The group form's own layout; its texts live for the whole run.
+  using namespace pc::literals;
+  const FormLayout layout{"GSPRF", 41, 15, 20, "РАБОТА С ГРУППАМИ"_cp, 14, 7, "НАЗВАНИЕ ГРУППЫ"_cp, 15, 15, 15};
   RecordForm form(layout, FormSpec{&data::GRU,
                                    reinterpret_cast<char*>(data::GRU.record() + data::GRU.GR.layout().offset),
                                    {"Adding to GRUP", "Changing GRUP", "Deleting from GRUP"},

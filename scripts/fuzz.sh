@@ -6,6 +6,7 @@
 # non-zero when a fuzzer finds a crash, a hang, a memory error or a record
 # written over (the input is left in build-fuzz/fuzz-artifacts/).
 #   scripts/fuzz.sh [seconds]      each target, default 60, or KV_FUZZ_SECONDS
+#   KV_FUZZ_TARGETS=files_fuzz_write scripts/fuzz.sh   one of the two only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build fuzz
@@ -20,7 +21,7 @@ cmake --build "$dir" -j"${KV_JOBS:-$(nproc)}" --target files_fuzz files_fuzz_wri
 fuzz_dir=$dir/tutor/files/fuzz
 artifacts=$dir/fuzz-artifacts
 mkdir -p "$artifacts"
-for target in files_fuzz files_fuzz_write; do
+for target in ${KV_FUZZ_TARGETS:-files_fuzz files_fuzz_write}; do
   corpus=$dir/corpus-$target
   mkdir -p "$corpus"
   # Seeds: real files written by the layer itself, and the committed inputs

@@ -9,7 +9,9 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "tutor/files/coding.h"
 #include "tutor/files/errors.h"
+#include "tutor/files/format.h"
 #include "tutor/files/fuzz/fuzz_input.h"
 #include "tutor/files/statements.h"
 #include "tutor/files/stress/test_files.h"
@@ -144,11 +146,22 @@ void ReadEverything(DataFile& f, RunResult* r, long bound) {
 // of records it found, new records into the freed slots. Every statement
 // that returned 0 acknowledged a record; none of them may be written over
 // by a later statement, so each is read back by number at the end, byte for
-// byte, and again through a fresh opening of the files (also after a halt,
-// when they open). A record written over traps.
+// byte, and again from the data file's bytes on disk (also after a halt).
+// A record written over traps.
 void WriteOn(DataFile& f, int d, RunResult* r) {
   std::map<uint32_t, std::string> acked;  // record number -> its data
-  auto ack = [&] { acked[files::POINTER(f)] = stress::RecordBytes(f); };
+  // The PUT or DELETE under way: a halt in its key writes leaves its record
+  // rewritten or deleted without an acknowledgement, as a kill there does.
+  uint32_t pending = 0;
+  std::string pending_bytes;  // empty: a deletion
+  auto ack = [&] {
+    acked[files::POINTER(f)] = stress::RecordBytes(f);
+    pending = 0;
+  };
+  auto under_way = [&](const std::string& bytes) {
+    pending = files::POINTER(f);
+    pending_bytes = bytes;
+  };
   auto add = [&](int i) {
     FillRecord(f, d, i);
     files::ADD(f);
@@ -158,14 +171,17 @@ void WriteOn(DataFile& f, int d, RunResult* r) {
     files::GET(f, n);
     if (files::ERRORCODE() != 0) return;
     FillRecord(f, d, i);
+    under_way(stress::RecordBytes(f));
     files::PUT(f);
     if (files::ERRORCODE() == 0) ack();
   };
   auto remove = [&](uint32_t n) {
     files::GET(f, n);
     if (files::ERRORCODE() != 0) return;
+    under_way("");
     files::DELETE(f);
     if (files::ERRORCODE() == 0) acked.erase(n);
+    pending = 0;
   };
   auto verify = [&](DataFile& g, const char* how) {
     for (const auto& [n, bytes] : acked) {
@@ -190,6 +206,7 @@ void WriteOn(DataFile& f, int d, RunResult* r) {
     files::GET(f, k);
     if (files::ERRORCODE() == 0) {
       FillRecord(f, d, 900400);
+      under_way(stress::RecordBytes(f));
       files::PUT(f);
       if (files::ERRORCODE() == 0) ack();
     }
@@ -203,27 +220,24 @@ void WriteOn(DataFile& f, int d, RunResult* r) {
     }
   }
   r->acknowledged = static_cast<long>(acked.size());
-  DataFile g(Declarations()[static_cast<size_t>(d)]);
-  try {
-    files::OPEN(g);
-  } catch (const files::Halt&) {
-    if (!r->halted) {
-      std::fprintf(stderr, "the files written without a halt halt when opened again\n");
-      __builtin_trap();
-    }
-    return;
-  }
-  if (files::ERRORCODE() != 0 && files::ERRORCODE() != 67) {
-    if (r->halted) return;
-    std::fprintf(stderr, "the files written without a halt do not open again: %d\n", files::ERRORCODE());
-    __builtin_trap();
-  }
-  try {
-    verify(g, "opened again");
-    files::CLOSE(g);
-  } catch (const files::Halt&) {
-    if (!r->halted) {
-      std::fprintf(stderr, "the files written without a halt halt when read again\n");
+  // On disk, by the data file's own header, whatever the key files became
+  // (writes on a damaged tree may leave it worse, for the next opening to
+  // refuse): every acknowledged slot within the slots, live, and its data.
+  const std::string dat = ReadAll(pc::HostPath(f.layout().decl.dos_name));
+  const size_t len = static_cast<size_t>(f.layout().record_length);
+  const uint8_t* h = reinterpret_cast<const uint8_t*>(dat.data());
+  auto holds = [&](uint32_t n, const std::string& bytes) {
+    const uint64_t at = files::Get32(h + files::format::kOffFirstSlot) + uint64_t{n - 1} * len;
+    if (dat.size() < files::format::kHeaderSize || n > files::Get32(h + files::format::kOffSlots) ||
+        at + len > dat.size())
+      return false;
+    if (bytes.empty()) return (h[at] & files::format::kStatusDeleted) != 0;
+    return !(h[at] & files::format::kStatusDeleted) &&
+           dat.compare(at + files::format::kSlotPrefix, len - files::format::kSlotPrefix, bytes) == 0;
+  };
+  for (const auto& [n, bytes] : acked) {
+    if (!holds(n, bytes) && !(r->halted && n == pending && holds(n, pending_bytes))) {
+      std::fprintf(stderr, "acknowledged record %u is not on disk as written\n", n);
       __builtin_trap();
     }
   }

@@ -176,6 +176,10 @@ void ReadSlot(DataFile& f, uint32_t n) {
     std::memcpy(f.slot.data(), ahead, f.slot.size());
     return;
   }
+  ReadSlotFromDisk(f, n);
+}
+
+void ReadSlotFromDisk(DataFile& f, uint32_t n) {
   std::size_t got = 0;
   if (int e = f.dat.ReadAt(SlotOffset(f, n), f.slot.data(), f.slot.size(), &got)) HaltIo(Subject(f), e);
   if (got < f.slot.size()) HaltWith(Subject(f), 36, pc::LastDosError());

@@ -66,7 +66,10 @@ class Statement {
 // Invariant: a writer holds the header lock for as long as a mark it set
 // is set. A workstation that finds a mark while it holds that lock
 // therefore knows that the writer was cut off, and repairs the keys
-// (RepairKeys). Keeping the lock past the end of a statement keeps this.
+// (RepairKeys). Keeping the lock between statements keeps this: a lock is
+// kept only once its statement has ended, the keeping timer never lets go
+// of one a running statement holds, and a statement cut off keeps nothing
+// (header_lock.h).
 class KeyWrites {
  public:
   explicit KeyWrites(DataFile& f);
@@ -107,6 +110,9 @@ uint64_t SlotOffset(const DataFile& f, uint32_t n);
 // Reads slot n (1..slots) into f.slot; halts with 36 when it ends early.
 // Slots read one after another are read ahead while the lock stays held.
 void ReadSlot(DataFile& f, uint32_t n);
+// Reads slot n from the file itself, never from the slots read ahead: for
+// a comparison that exists to see another workstation's write.
+void ReadSlotFromDisk(DataFile& f, uint32_t n);
 uint8_t ReadStatus(DataFile& f, uint32_t n);
 void WriteStatus(DataFile& f, uint32_t n, uint8_t status);
 // Writes f.slot as slot n.

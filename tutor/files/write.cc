@@ -91,13 +91,16 @@ bool SameRecord(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 }
 
 // The checks shared by PUT and DELETE: reads the current slot into f.slot;
-// false (33 posted) when there is no usable current record.
+// false (33 posted) when there is no usable current record. The slot is
+// read from the file at every statement, under a lock taken afresh or kept
+// alike: the comparison with the held copy is what sees another
+// workstation's take-over, which no slot in memory may stand in for.
 bool CurrentUsable(DataFile& f) {
   if (f.current == 0 || f.current > Slots(f)) {
     Post(33);
     return false;
   }
-  ReadSlot(f, f.current);
+  ReadSlotFromDisk(f, f.current);
   uint8_t status = f.slot[0];
   if ((status & kStatusDeleted) || ((status & kStatusHeld) && f.held != f.current)) {
     Post(33);

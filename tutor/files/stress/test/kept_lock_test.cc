@@ -16,6 +16,7 @@
 #include "pc/dos_file.h"
 #include "pc/shell.h"
 #include "tutor/files/check.h"
+#include "tutor/files/format.h"
 #include "tutor/files/header_lock.h"
 #include "tutor/files/stress/test_files.h"
 #include "tutor/files/stress/workstations.h"
@@ -77,6 +78,13 @@ class KeptLock : public ::testing::Test {
   }
   // What another workstation sees: someone holds the header lock.
   bool Locked() { return probe.OtherHoldsLock(0); }
+  // Runs a statement of a until a keeps the lock past it (a slow machine
+  // may let the bound pass inside the statement).
+  void KeepTheLock(const std::function<void()>& statement) {
+    for (int i = 0; i < 100 && !(statement(), Locked()); ++i) {
+    }
+    ASSERT_TRUE(Locked());
+  }
 
   pc::Headless machine;
   TempDir dir;
@@ -160,6 +168,106 @@ TEST_F(KeptLock, WhatWasReadAheadNeverHidesAWrite) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"G4  ", "G5  ", "BY B", "G7  ", "BY A", "G10 ", "G11 "}));
   files::CLOSE(b);
+}
+
+// A hold taken at the end of a burst under the kept lock, after a scan
+// that read the slots ahead; then another workstation takes the record
+// over after the lock-wait time, and the holder's next statement (one
+// that keeps the hold) keeps the lock again. The holder's PUT, under that
+// kept lock, still compares the slot on the file with the one its hold
+// read, which is older than the lock: refused when the other changed the
+// record (no key value: header and keys tell nothing), done when it only
+// let the record go.
+TEST_F(KeptLock, ATakeOverAfterABurstIsSeenByTheHoldersPut) {
+  struct Case {
+    const char* name;
+    bool b_changes;
+    int a_code;
+    const char* stored;
+  };
+  const Case cases[] = {{"changed by the other", true, 33, "BY B"}, {"only let go", false, 0, "BY A"}};
+  int32_t rec = 10;
+  for (const Case& c : cases) {
+    DataFile b(GrupDecl());
+    files::SHARE(b);
+    files::Key k(a, "GRUK");
+    files::SET(k);
+    for (int i = 1; i < rec; ++i) files::NEXT(a);
+    ASSERT_EQ(Long(a, "KG"), rec - 1) << c.name;
+    files::HOLD(a);
+    files::GET(a, rec);
+    ASSERT_EQ(ERRORCODE(), 0) << c.name;
+    files::LOCKWAIT(0);
+    files::HOLD(b);
+    files::GET(b, rec);  // waits for a's hold, then takes the record over
+    ASSERT_EQ(ERRORCODE(), 0) << c.name;
+    files::LOCKWAIT();
+    if (c.b_changes) {
+      SetStr(b, "GR", "BY B");
+      files::PUT(b);
+    } else {
+      files::RELEASE(b);
+    }
+    ASSERT_EQ(ERRORCODE(), 0) << c.name;
+    KeepTheLock([&] { files::SET(k); });
+    SetStr(a, "GR", "BY A");
+    files::PUT(a);
+    EXPECT_EQ(ERRORCODE(), c.a_code) << c.name;
+    files::GET(b, rec);
+    EXPECT_EQ(Str(b, "GR").substr(0, 4), c.stored) << c.name;
+    files::CLOSE(b);
+    rec += 10;
+  }
+  files::CLOSE(a);
+  ExpectSound(GrupDecl(), 50);
+}
+
+// A statement cut off among its key-node writes leaves the changing mark
+// set. The workstation that meets it next rebuilds the keys and goes on,
+// also where it kept the lock across the statements before: the statement
+// cut off (its own, under the lock it kept, or another's, which took the
+// lock from it) keeps nothing, and the next statement reads the keys again.
+TEST_F(KeptLock, AMarkLeftInABurstIsRepairedByTheNextStatement) {
+  struct Case {
+    const char* name;
+    bool own;
+  };
+  const Case cases[] = {{"its own ADD", true}, {"another workstation's ADD", false}};
+  files::Key k(a, "GRUK");
+  int32_t kg = 100;
+  for (const Case& c : cases) {
+    DataFile b(GrupDecl());
+    files::SHARE(b);
+    KeepTheLock([&] { files::GET(a, 1); });
+    DataFile& writer = c.own ? a : b;
+    writer.ClearRecord();
+    SetLong(writer, "KG", kg);
+    SetStr(writer, "GR", "CUT OFF");
+    // Writes 1 and 2 are the slot and the header, 3 the mark: the 4th is
+    // the first node write.
+    pc::InjectDosFault(4, pc::DosFault::kEio, false, pc::DosFaultCount::kWrites);
+    EXPECT_THROW(files::ADD(writer), files::Halt) << c.name;
+    pc::ClearDosFaults();
+    ASSERT_EQ(FileBytes("DAT/GRUP.K01").at(files::format::kKhMark), files::format::kMarkChanging) << c.name;
+    EXPECT_FALSE(Locked()) << c.name;
+    a.ClearRecord();
+    SetLong(a, "KG", 7);
+    files::GET(a, k);
+    EXPECT_EQ(ERRORCODE(), 0) << c.name;
+    EXPECT_EQ(Str(a, "GR").substr(0, 3), "G7 ") << c.name;
+    EXPECT_EQ(FileBytes("DAT/GRUP.K01").at(files::format::kKhMark), 0) << c.name << ": repaired";
+    EXPECT_EQ(files::CheckFiles(a), std::vector<std::string>{}) << c.name;
+    // The record cut off in its key writes was written with its header:
+    // the rebuilt key has it.
+    a.ClearRecord();
+    SetLong(a, "KG", kg);
+    files::GET(a, k);
+    EXPECT_EQ(ERRORCODE(), 0) << c.name;
+    files::CLOSE(b);
+    ++kg;
+  }
+  files::CLOSE(a);
+  ExpectSound(GrupDecl(), 52);
 }
 
 // A writer of ADDs beside a workstation that scans the same file without a

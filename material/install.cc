@@ -290,15 +290,13 @@ bool WriteReady(const fs::path& stage, std::string* error) {
   return e == 0;
 }
 
-// Gives `staged` the mode and group of the file it replaces. The group may
-// be one this account is not in; the mode is kept then all the same.
-void TakeModeAndGroup(const fs::path& replaced, const fs::path& staged) {
-  struct stat st;
-  if (::stat(replaced.c_str(), &st) != 0) return;
-  if (::chown(staged.c_str(), static_cast<uid_t>(-1), st.st_gid) != 0) {
-    // Not a member of that group: the file keeps this account's group.
-  }
-  ::chmod(staged.c_str(), st.st_mode & 07777);
+// Gives `staged` the mode and group by the data directory's one rule: those
+// of the file it replaces, else of the data file it belongs to (a key file
+// that the old catalogue did not have), else of the directory. What this
+// account may not change stays as the system made it.
+void TakeModeAndGroup(const fs::path& dat, const fs::path& replaced, const fs::path& staged, const std::string& name) {
+  const fs::path model = fs::exists(replaced) ? replaced : InDir(dat, name.substr(0, name.find('.')) + ".DAT");
+  (void)pc::TakeModeOf(staged.string(), model.string());
 }
 
 // Moves every staged file named in READY over the old one (those already
@@ -309,7 +307,7 @@ bool MoveIntoPlace(const fs::path& dat, const fs::path& stage, std::string* erro
     const fs::path staged = staged_dat / name;
     if (!fs::exists(staged)) continue;
     const fs::path target = InDir(dat, name);
-    TakeModeAndGroup(target, staged);
+    TakeModeAndGroup(dat, target, staged, name);
     if (std::rename(staged.c_str(), target.c_str()) != 0) {
       *error = "cannot move the new " + name + " into " + dat.string() + ": " +
                std::strerror(errno) + "; the update is half done: run kvmat resume " +

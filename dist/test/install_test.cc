@@ -52,8 +52,11 @@ class Installed : public ::testing::Test {
   // kvstart from the prefix with nothing of the build on PATH; ends kv from
   // its main menu through the exit confirmation.
   void StartToTheMenuAndOut(const fs::path& prefix, const fs::path& school) {
+    StartToTheMenuAndOutBy(prefix / "bin" / "kvstart", school);
+  }
+  void StartToTheMenuAndOutBy(const fs::path& kvstart, const fs::path& school) {
     pc::PtyTerminal term;
-    ASSERT_TRUE(term.Start({(prefix / "bin" / "kvstart").string(), school.string()},
+    ASSERT_TRUE(term.Start({kvstart.string(), school.string()},
                            {.dir = root_.string(),
                             .set = {{"PATH", "/usr/bin:/bin"},
                                     {"KV_TITLE_FAST", "1"},
@@ -133,6 +136,30 @@ TEST_F(Installed, IntoAPrefixAndStartedOnANewDataDirectory) {
   EXPECT_EQ(Bytes(dat / "GRUP.DAT"), groups);
   for (const auto& e : fs::directory_iterator(school))
     EXPECT_EQ(e.path().filename().string().find(".kvstart"), std::string::npos) << e.path();
+}
+
+// A directory that several accounts share (group rights, setgid), set up by
+// an account whose umask takes the group's write right away: DAT and every
+// file in it keep the directory's rights, so the other accounts can work.
+TEST_F(Installed, ASharedDirectoryKeepsItsGroupRightsWhateverTheUmask) {
+  const fs::path school = root_ / "shared";
+  ASSERT_EQ(::mkdir(school.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(school.c_str(), 02770), 0);
+  const mode_t old = ::umask(022);
+  StartToTheMenuAndOutBy(fs::path(KV_BUILD_DIR) / "kvstart", school);
+  ::umask(old);
+  struct stat st;
+  ASSERT_EQ(::stat((school / "DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 02770u) << "DAT";
+  int files = 0;
+  for (const fs::path& dir : {school, school / "DAT"})
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (!e.is_regular_file()) continue;
+      ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0660u) << e.path();
+      ++files;
+    }
+  EXPECT_GT(files, 30);
 }
 
 TEST_F(Installed, KvstartRefusesRootAndNamesItsOptions) {

@@ -208,6 +208,8 @@ class CatalogueUpdate : public ::testing::Test {
 
 TEST_F(CatalogueUpdate, ReplacesTheCatalogueKeepsTheSchoolsFilesAndNamesOrphanedResults) {
   ASSERT_EQ(::chmod((dat() / "TEMA.DAT").c_str(), 0640), 0);
+  // A key file that the old catalogue lacks takes its data file's mode.
+  ASSERT_TRUE(fs::remove(dat() / "TEMA.K01"));
   const bool root = geteuid() == 0;
   if (root) {
     ASSERT_EQ(::chown((dat() / "ZAD.DAT").c_str(), static_cast<uid_t>(-1), 4242), 0);
@@ -222,6 +224,8 @@ TEST_F(CatalogueUpdate, ReplacesTheCatalogueKeepsTheSchoolsFilesAndNamesOrphaned
   struct stat st;
   ASSERT_EQ(::stat((dat() / "TEMA.DAT").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u) << "the replaced file's mode";
+  ASSERT_EQ(::stat((dat() / "TEMA.K01").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << "a new key file takes its data file's mode";
   if (root) {
     ASSERT_EQ(::stat((dat() / "ZAD.DAT").c_str(), &st), 0);
     EXPECT_EQ(st.st_gid, 4242u) << "the replaced file's group";

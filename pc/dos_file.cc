@@ -191,7 +191,10 @@ int TakeModeOf(const std::string& path, const std::string& data_file) {
   const mode_t mode = S_ISDIR(model.st_mode) ? (model.st_mode & 0666) : (model.st_mode & 0777);
   // The owner where this process may give it, else the group alone; a
   // refused group is left. chown comes first: it may clear setgid bits.
-  if (::chown(path.c_str(), model.st_uid, model.st_gid) != 0) (void)::chown(path.c_str(), static_cast<uid_t>(-1), model.st_gid);
+  if (::chown(path.c_str(), model.st_uid, model.st_gid) != 0 &&
+      ::chown(path.c_str(), static_cast<uid_t>(-1), model.st_gid) != 0) {
+    // A group this account is no member of: the file keeps the one it has.
+  }
   if (::chmod(path.c_str(), mode) != 0) return Fail(errno, DosOp::kOther);
   return 0;
 }

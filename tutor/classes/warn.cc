@@ -1,3 +1,4 @@
+// WARN: the warning that a group which still has pupils cannot be deleted.
 #include "tutor/classes/warn.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "pc/dos_file.h"
 #include "tutor/files/statements.h"
 #include "tutor/screen/screen.h"
-#include "tutor/shell/kv.h"
+#include "tutor/shell/startup.h"
 #include "tutor/shell/ten_files.h"
 #include "tutor/shell/windows.h"
 

@@ -7,7 +7,7 @@
 #include "pc/terminal.h"
 #include "tutor/files/errors.h"
 #include "tutor/screen/screen.h"
-#include "tutor/shell/kv.h"
+#include "tutor/shell/startup.h"
 #include "tutor/shell/ten_files.h"
 
 namespace shell {

@@ -8,7 +8,7 @@
 #include "pc/machine.h"
 #include "tutor/data/program_state.h"
 #include "tutor/screen/screen.h"
-#include "tutor/shell/kv.h"
+#include "tutor/shell/startup.h"
 #include "tutor/shell/windows.h"
 
 namespace shell {

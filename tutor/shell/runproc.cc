@@ -10,7 +10,7 @@
 
 #include "pc/shell.h"
 #include "tutor/screen/screen.h"
-#include "tutor/shell/kv.h"
+#include "tutor/shell/startup.h"
 
 namespace shell {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tutor/classes/kv2.h"
-#include "tutor/classes/kv4.h"
+#include "tutor/classes/group_list.h"
+#include "tutor/classes/pupil_list.h"
 #include "tutor/classes/test/classes_fixture.h"
 
 namespace classes {

@@ -6,7 +6,7 @@
 #include "pc/cp866.h"
 #include "pc/keys.h"
 #include "tutor/data/program_state.h"
-#include "tutor/exercise/kv8.h"
+#include "tutor/exercise/exercise_start.h"
 #include "tutor/exercise/load.h"
 #include "tutor/exercise/session.h"
 #include "tutor/exercise/test/fixture.h"

@@ -17,7 +17,7 @@
 #include "tutor/data/files.h"
 #include "tutor/data/program_state.h"
 #include "tutor/files/stress/workstations.h"
-#include "tutor/results/kv9.h"
+#include "tutor/results/results_review.h"
 #include "tutor/screen/screen.h"
 
 namespace results {

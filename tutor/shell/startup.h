@@ -1,4 +1,5 @@
-// Module KV: the main procedure and the start-up steps.
+// KV, the main procedure, and the start-up steps: G_OPENFILES,
+// G_OPENFILES2, SETWAIT, WAIT and G_RUNPROC.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tutor/classes/kv4.h"
+#include "tutor/classes/pupil_list.h"
 #include "tutor/classes/test/classes_fixture.h"
 
 namespace classes {

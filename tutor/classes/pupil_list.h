@@ -1,4 +1,4 @@
-// Module KV4: the pupil list of one group.
+// SOSGR: the pupil list of one group.
 #pragma once
 
 namespace classes {

@@ -15,7 +15,7 @@
 #include "tutor/shell/ten_files.h"
 #include "tutor/data/program_state.h"
 #include "tutor/screen/screen.h"
-#include "tutor/shell/kv1.h"
+#include "tutor/shell/main_menu.h"
 
 namespace shell {
 namespace {

@@ -1,9 +1,10 @@
-#include "tutor/results/kv6.h"
+// SERV: deleting every stored result after a confirmation.
+#include "tutor/results/results_deletion.h"
 
 #include "pc/keys.h"
 #include "tutor/data/files.h"
 #include "tutor/files/statements.h"
-#include "tutor/results/serv_window.h"
+#include "tutor/results/deletion_window.h"
 #include "tutor/screen/screen.h"
 
 namespace results {

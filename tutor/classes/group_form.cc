@@ -1,4 +1,5 @@
-#include "tutor/classes/kv3.h"
+// GSPRF: the form for one group, on the record form shared with the pupils.
+#include "tutor/classes/group_form.h"
 
 #include "pc/cp866.h"
 #include "tutor/classes/record_form.h"

@@ -1,4 +1,6 @@
-#include "tutor/catalogue/kv10.h"
+// TEMT, RAZT and UPRT: the three catalogue lists, each a setting of the
+// one list engine.
+#include "tutor/catalogue/catalogue_pickers.h"
 
 #include <utility>
 

@@ -1,4 +1,5 @@
-// Module KV8: the exercise in training or as a credit test.
+// TEST1 and UPP: the exercise in training or as a credit test, and the
+// upper-case rule its answers are compared by.
 #pragma once
 
 #include <string>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tutor/catalogue/kv10.h"
+#include "tutor/catalogue/catalogue_pickers.h"
 #include "tutor/files/statements.h"
 #include "tutor/lists/test/list_fixture.h"
 

@@ -1,4 +1,4 @@
-// Module KV1: the main menu and the exit confirmation.
+// KVM and EXIIT: the main menu and the exit confirmation.
 #pragma once
 
 namespace shell {

@@ -1,4 +1,4 @@
-// Module KV9: the credit results review.
+// RZAC, REE2 and REE3: the credit results review.
 #pragma once
 
 namespace results {

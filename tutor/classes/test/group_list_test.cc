@@ -10,7 +10,7 @@
 #include "pc/dos_file.h"
 #include "tutor/files/check.h"
 
-#include "tutor/classes/kv2.h"
+#include "tutor/classes/group_list.h"
 #include "tutor/classes/record_form.h"
 #include "tutor/data/program_state.h"
 #include "tutor/classes/test/classes_fixture.h"

@@ -1,9 +1,10 @@
-#include "tutor/classes/kv2.h"
+// GSPR: the group list, with adding, renaming and deleting a group.
+#include "tutor/classes/group_list.h"
 
 #include "pc/cp866.h"
 #include "pc/keys.h"
 #include "tutor/classes/frames.h"
-#include "tutor/classes/kv3.h"
+#include "tutor/classes/group_form.h"
 #include "tutor/classes/list_paths.h"
 #include "tutor/classes/warn.h"
 #include "tutor/data/files.h"
@@ -44,8 +45,7 @@ void OnKey(int key) {
   if (files::ERRORCODE() != 0) return;
   st.BrowseAction = data::ActionDelete;
   // Only the pupil file refers to groups.
-  // By value: assigning one field object to another would rebind it.
-  data::SOS.KG = int32_t{data::GRU.KG};
+  data::SOS.KG = data::GRU.KG;
   files::GET(data::SOS, data::SOS.S1);
   if (files::ERRORCODE() == 0 && data::SOS.KG == data::GRU.KG) {
     WARN();

@@ -2,7 +2,7 @@
 #include "pc/keys.h"
 #include "tutor/data/program_state.h"
 #include "tutor/screen/screen.h"
-#include "tutor/shell/kv1.h"
+#include "tutor/shell/main_menu.h"
 #include "tutor/shell/windows.h"
 
 namespace shell {

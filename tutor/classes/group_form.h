@@ -1,4 +1,4 @@
-// Module KV3: the form for one group.
+// GSPRF: the form for one group.
 #pragma once
 
 namespace classes {

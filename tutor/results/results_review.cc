@@ -1,15 +1,15 @@
-// Module KV9: RZAC, the credit results of one pupil for one sub-topic;
+// RZAC, the credit results of one pupil for one sub-topic;
 // REE2, the task results of one exercise; REE3, the detail of one task
 // result. All three only read the results.
-#include "tutor/results/kv9.h"
+#include "tutor/results/results_review.h"
 
 #include <string>
 #include <string_view>
 
 #include "pc/cp866.h"
 #include "pc/keys.h"
-#include "tutor/catalogue/kv10.h"
-#include "tutor/classes/kv4.h"
+#include "tutor/catalogue/catalogue_pickers.h"
+#include "tutor/classes/pupil_list.h"
 #include "tutor/data/files.h"
 #include "tutor/data/program_state.h"
 #include "tutor/files/statements.h"

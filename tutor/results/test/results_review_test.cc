@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tutor/results/kv9.h"
+#include "tutor/results/results_review.h"
 #include "tutor/results/test/results_fixture.h"
 
 namespace results {

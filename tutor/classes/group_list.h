@@ -1,4 +1,4 @@
-// Module KV2: the group list.
+// GSPR: the group list.
 #pragma once
 
 namespace classes {

@@ -1,8 +1,10 @@
-#include "tutor/exercise/kv8.h"
+// TEST1, the exercise for one pupil (both picked first), and UPP, the
+// upper-case rule by which answers are compared.
+#include "tutor/exercise/exercise_start.h"
 
 #include "pc/cp866.h"
-#include "tutor/classes/kv4.h"
-#include "tutor/catalogue/kv10.h"
+#include "tutor/classes/pupil_list.h"
+#include "tutor/catalogue/catalogue_pickers.h"
 #include "tutor/data/program_state.h"
 #include "tutor/exercise/exercise_screen.h"
 #include "tutor/exercise/key_loop.h"

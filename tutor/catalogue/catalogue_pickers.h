@@ -1,4 +1,5 @@
-// Module KV10: the topic, sub-topic and exercise lists, always called as pickers.
+// TEMT, RAZT and UPRT: the topic, sub-topic and exercise lists, always
+// called as pickers.
 #pragma once
 
 namespace catalogue {

@@ -13,7 +13,7 @@
 #include "tutor/data/files.h"
 #include "tutor/data/program_state.h"
 #include "tutor/files/statements.h"
-#include "tutor/results/kv6.h"
+#include "tutor/results/results_deletion.h"
 #include "tutor/screen/screen.h"
 
 namespace results {

@@ -1,4 +1,5 @@
-#include "tutor/classes/kv5.h"
+// SOSGRF: the form for one pupil, on the record form shared with the groups.
+#include "tutor/classes/pupil_form.h"
 
 #include "pc/cp866.h"
 #include "tutor/classes/record_form.h"

@@ -1,4 +1,4 @@
-// Module KV6: the service function.
+// SERV: deleting every stored result (the service function).
 #pragma once
 
 namespace results {

@@ -1,10 +1,11 @@
-#include "tutor/classes/kv4.h"
+// SOSGR: the pupil list of one group, with adding, renaming and deleting a pupil.
+#include "tutor/classes/pupil_list.h"
 
 #include "pc/cp866.h"
 #include "pc/keys.h"
 #include "tutor/classes/frames.h"
-#include "tutor/classes/kv2.h"
-#include "tutor/classes/kv5.h"
+#include "tutor/classes/group_list.h"
+#include "tutor/classes/pupil_form.h"
 #include "tutor/classes/list_paths.h"
 #include "tutor/data/files.h"
 #include "tutor/data/program_state.h"

@@ -1,4 +1,4 @@
-#include "tutor/results/serv_window.h"
+#include "tutor/results/deletion_window.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-// Module KV5: the form for one pupil.
+// SOSGRF: the form for one pupil.
 #pragma once
 
 namespace classes {

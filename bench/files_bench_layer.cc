@@ -12,7 +12,6 @@
 
 #include "bench/files_bench.h"
 #include "tutor/files/data_file.h"
-#include "tutor/files/header_lock.h"
 #include "tutor/files/statements.h"
 #include "tutor/files/stress/test_files.h"
 #include "tutor/files/stress/workstations.h"

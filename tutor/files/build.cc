@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tutor/files/access.h"
-#include "tutor/files/header_lock.h"
-#include "tutor/files/key_value.h"
+#include "tutor/files/detail/access.h"
+#include "tutor/files/detail/header_lock.h"
+#include "tutor/files/detail/key_value.h"
 #include "tutor/files/statements.h"
 
 namespace files {

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "pc/dos_file.h"
-#include "tutor/files/coding.h"
-#include "tutor/files/key_file.h"
-#include "tutor/files/key_value.h"
+#include "tutor/files/detail/coding.h"
+#include "tutor/files/detail/key_file.h"
+#include "tutor/files/detail/key_value.h"
 
 namespace files {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "tutor/files/detail/header_lock.h"
 #include "tutor/files/errors.h"
-#include "tutor/files/header_lock.h"
 #include "tutor/files/statements.h"
 
 namespace files {

@@ -11,8 +11,8 @@
 
 #include "pc/dos_file.h"
 #include "tutor/files/decl.h"
-#include "tutor/files/format.h"
-#include "tutor/files/key_file.h"
+#include "tutor/files/detail/format.h"
+#include "tutor/files/detail/key_file.h"
 
 namespace files {
 
@@ -73,7 +73,7 @@ class DataFile {
   uint64_t generation = 1;
   std::vector<uint64_t> key_generation;
 
-  // The header lock (header_lock.cc). `lock_state` is read and changed by
+  // The header lock (detail/header_lock.cc). `lock_state` is read and changed by
   // the keeping timer's signal handler too, hence atomic.
   enum LockState : uint8_t {
     kLockFree,       // not held by this object

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "tutor/files/coding.h"
+#include "tutor/files/detail/coding.h"
 
 namespace files {
 

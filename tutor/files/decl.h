@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tutor/files/format.h"
+#include "tutor/files/detail/format.h"
 
 namespace files {
 

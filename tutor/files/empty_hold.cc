@@ -1,7 +1,7 @@
 // EMPTY, HOLD, RELEASE and LOCKWAIT.
 #include <cmath>
 
-#include "tutor/files/access.h"
+#include "tutor/files/detail/access.h"
 #include "tutor/files/statements.h"
 
 namespace files {

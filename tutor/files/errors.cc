@@ -7,7 +7,7 @@
 
 #include "pc/cp866.h"
 #include "pc/dos_file.h"
-#include "tutor/files/stamp.h"
+#include "tutor/files/detail/stamp.h"
 
 namespace files {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "tutor/files/coding.h"
 #include "tutor/files/data_file.h"
+#include "tutor/files/detail/coding.h"
 
 namespace files {
 

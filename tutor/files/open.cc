@@ -4,10 +4,10 @@
 #include <cstring>
 #include <utility>
 
-#include "tutor/files/access.h"
-#include "tutor/files/header_lock.h"
+#include "tutor/files/detail/access.h"
+#include "tutor/files/detail/header_lock.h"
+#include "tutor/files/detail/stamp.h"
 #include "tutor/files/statements.h"
-#include "tutor/files/stamp.h"
 
 namespace files {
 

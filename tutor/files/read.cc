@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "tutor/files/access.h"
-#include "tutor/files/key_value.h"
-#include "tutor/files/read_held.h"
+#include "tutor/files/detail/access.h"
+#include "tutor/files/detail/key_value.h"
+#include "tutor/files/detail/read_held.h"
 #include "tutor/files/statements.h"
 
 namespace files {

@@ -59,4 +59,9 @@ void UNCACHE(const Key& k);
 void SetBuildBudget(std::size_t bytes);
 std::size_t BuildBudget();
 
+// For tests and benchmarks: how long the last taking of a header lock in
+// this process waited for another workstation, in nanoseconds (0 when it
+// was granted at once).
+uint64_t LastHeaderLockWaitNs();
+
 }  // namespace files

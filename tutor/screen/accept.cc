@@ -1,9 +1,9 @@
 // ACCEPT and the statements on the open window's fields.
 #include "pc/keys.h"
 #include "pc/video.h"
-#include "tutor/screen/cells.h"
+#include "tutor/screen/detail/cells.h"
+#include "tutor/screen/detail/state.h"
 #include "tutor/screen/ops.h"
-#include "tutor/screen/state.h"
 
 namespace screen {
 

@@ -1,8 +1,8 @@
 // Direct writes at absolute positions, the current colour and the cursor.
 #include "pc/video.h"
-#include "tutor/screen/cells.h"
+#include "tutor/screen/detail/cells.h"
+#include "tutor/screen/detail/state.h"
 #include "tutor/screen/ops.h"
-#include "tutor/screen/state.h"
 
 namespace screen {
 

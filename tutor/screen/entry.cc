@@ -1,9 +1,9 @@
 // The entry field's editor.
 #include "pc/keys.h"
 #include "pc/video.h"
-#include "tutor/screen/cells.h"
+#include "tutor/screen/detail/cells.h"
+#include "tutor/screen/detail/state.h"
 #include "tutor/screen/ops.h"
-#include "tutor/screen/state.h"
 
 namespace screen::detail {
 

@@ -15,11 +15,11 @@
 #include "pc/cp866.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
-#include "tutor/screen/cells.h"
-#include "tutor/screen/frame.h"
-#include "tutor/screen/help_file.h"
+#include "tutor/screen/detail/cells.h"
+#include "tutor/screen/detail/frame.h"
+#include "tutor/screen/detail/help_file.h"
+#include "tutor/screen/detail/state.h"
 #include "tutor/screen/ops.h"
-#include "tutor/screen/state.h"
 
 namespace screen {
 

@@ -1,8 +1,8 @@
 // The key wait, the alert-key table, KEYCODE and the beep.
 #include "pc/keys.h"
 #include "pc/machine.h"
+#include "tutor/screen/detail/state.h"
 #include "tutor/screen/ops.h"
-#include "tutor/screen/state.h"
 
 namespace screen {
 

@@ -1,8 +1,8 @@
 // The list field's editor: a bar over the elements of a repeat group.
 #include "pc/keys.h"
-#include "tutor/screen/cells.h"
+#include "tutor/screen/detail/cells.h"
+#include "tutor/screen/detail/state.h"
 #include "tutor/screen/ops.h"
-#include "tutor/screen/state.h"
 
 namespace screen::detail {
 

@@ -2,9 +2,9 @@
 #include <cstdlib>
 
 #include "pc/keys.h"
-#include "tutor/screen/cells.h"
+#include "tutor/screen/detail/cells.h"
+#include "tutor/screen/detail/state.h"
 #include "tutor/screen/ops.h"
-#include "tutor/screen/state.h"
 
 namespace screen::detail {
 

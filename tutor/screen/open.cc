@@ -1,9 +1,9 @@
 // OPEN, CLOSE, the placement rules and the procedure guard.
 #include "pc/video.h"
-#include "tutor/screen/cells.h"
+#include "tutor/screen/detail/cells.h"
+#include "tutor/screen/detail/placement.h"
+#include "tutor/screen/detail/state.h"
 #include "tutor/screen/ops.h"
-#include "tutor/screen/placement.h"
-#include "tutor/screen/state.h"
 
 namespace screen {
 

@@ -3,11 +3,11 @@
 #include "pc/keys.h"
 #include "pc/machine.h"
 #include "pc/video.h"
-#include "tutor/screen/cells.h"
 #include "tutor/screen/center.h"
-#include "tutor/screen/frame.h"
+#include "tutor/screen/detail/cells.h"
+#include "tutor/screen/detail/frame.h"
+#include "tutor/screen/detail/state.h"
 #include "tutor/screen/ops.h"
-#include "tutor/screen/state.h"
 
 namespace screen {
 

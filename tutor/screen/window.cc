@@ -1,7 +1,7 @@
 #include "tutor/screen/window.h"
 
-#include "tutor/screen/state.h"
-#include "tutor/screen/window_data.h"
+#include "tutor/screen/detail/state.h"
+#include "tutor/screen/detail/window_data.h"
 
 namespace screen {
 

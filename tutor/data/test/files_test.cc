@@ -11,7 +11,6 @@
 #include "pc/cp866.h"
 #include "pc/headless.h"
 #include "tutor/files/check.h"
-#include "tutor/files/coding.h"
 
 namespace data {
 namespace {
@@ -92,7 +91,8 @@ TEST(TenFiles, ArrayDescriptors) {
     for (const auto& a : c.arrays) at -= a.size() * 2;
     for (const auto& a : c.arrays) {
       std::vector<int> got;
-      for (std::size_t w = 0; w < a.size(); ++w) got.push_back(files::Get16(d.data() + at + 2 * w));
+      for (std::size_t w = 0; w < a.size(); ++w)
+        got.push_back(d[at + 2 * w] | d[at + 2 * w + 1] << 8);  // little-endian words
       EXPECT_EQ(got, a) << l.decl.prefix;
       at += a.size() * 2;
     }

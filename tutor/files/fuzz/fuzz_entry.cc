@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "tutor/files/coding.h"
+#include "tutor/files/detail/coding.h"
+#include "tutor/files/detail/format.h"
 #include "tutor/files/errors.h"
-#include "tutor/files/format.h"
 #include "tutor/files/fuzz/fuzz_input.h"
 #include "tutor/files/statements.h"
 #include "tutor/files/stress/test_files.h"

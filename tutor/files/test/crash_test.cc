@@ -5,7 +5,7 @@
 #include <fstream>
 #include <thread>
 
-#include "tutor/files/access.h"
+#include "tutor/files/detail/access.h"
 #include "tutor/files/test/fixture.h"
 
 namespace files::test {

@@ -16,9 +16,9 @@
 #include "pc/dos_file.h"
 #include "pc/headless.h"
 #include "tutor/files/check.h"
-#include "tutor/files/coding.h"
+#include "tutor/files/detail/coding.h"
+#include "tutor/files/detail/stamp.h"
 #include "tutor/files/fields.h"
-#include "tutor/files/stamp.h"
 #include "tutor/files/statements.h"
 
 namespace files::test {

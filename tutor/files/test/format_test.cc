@@ -1,6 +1,6 @@
 // Byte layouts: key values, stamps, names and a fresh file.
-#include "tutor/files/key_value.h"
-#include "tutor/files/stamp.h"
+#include "tutor/files/detail/key_value.h"
+#include "tutor/files/detail/stamp.h"
 #include "tutor/files/test/fixture.h"
 
 namespace files::test {

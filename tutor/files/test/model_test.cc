@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "tutor/files/key_value.h"
+#include "tutor/files/detail/key_value.h"
 #include "tutor/files/test/fixture.h"
 
 namespace files::test {

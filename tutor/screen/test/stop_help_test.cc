@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tutor/screen/help_file.h"
+#include "tutor/screen/detail/help_file.h"
 #include "tutor/screen/test/fixture.h"
 
 namespace screen::test {

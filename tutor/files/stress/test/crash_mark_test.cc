@@ -22,7 +22,7 @@
 #include "pc/keys.h"
 #include "tutor/data/files.h"
 #include "tutor/files/check.h"
-#include "tutor/files/format.h"
+#include "tutor/files/detail/format.h"
 #include "tutor/files/stress/test/kv_start.h"
 #include "tutor/files/stress/test_files.h"
 

@@ -16,8 +16,8 @@
 #include "pc/dos_file.h"
 #include "pc/shell.h"
 #include "tutor/files/check.h"
-#include "tutor/files/format.h"
-#include "tutor/files/header_lock.h"
+#include "tutor/files/detail/format.h"
+#include "tutor/files/detail/header_lock.h"
 #include "tutor/files/stress/test_files.h"
 #include "tutor/files/stress/workstations.h"
 

@@ -17,7 +17,7 @@
 
 #include "pc/dos_file.h"
 #include "tutor/files/check.h"
-#include "tutor/files/format.h"
+#include "tutor/files/detail/format.h"
 #include "tutor/files/stress/test_files.h"
 #include "tutor/files/stress/workstations.h"
 

@@ -1,10 +1,10 @@
-#include "tutor/files/sequence.h"
+#include "tutor/files/detail/sequence.h"
 
 #include <cstring>
 
-#include "tutor/files/access.h"
+#include "tutor/files/detail/access.h"
+#include "tutor/files/detail/key_value.h"
 #include "tutor/files/errors.h"
-#include "tutor/files/key_value.h"
 
 namespace files::detail {
 

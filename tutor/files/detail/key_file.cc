@@ -1,11 +1,11 @@
-#include "tutor/files/key_file.h"
+#include "tutor/files/detail/key_file.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tutor/files/coding.h"
+#include "tutor/files/detail/coding.h"
+#include "tutor/files/detail/key_value.h"
 #include "tutor/files/errors.h"
-#include "tutor/files/key_value.h"
 
 namespace files {
 

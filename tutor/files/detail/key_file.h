@@ -22,7 +22,7 @@
 
 #include "pc/dos_file.h"
 #include "tutor/files/decl.h"
-#include "tutor/files/format.h"
+#include "tutor/files/detail/format.h"
 
 namespace files {
 

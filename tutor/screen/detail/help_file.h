@@ -1,4 +1,4 @@
-// The help file's pages (internal; format in help.cc).
+// The help file's pages (internal; the format is in tutor/screen/help.cc).
 #pragma once
 
 #include <optional>

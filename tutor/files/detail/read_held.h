@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "tutor/files/access.h"
-#include "tutor/files/sequence.h"
+#include "tutor/files/detail/access.h"
+#include "tutor/files/detail/sequence.h"
 
 namespace files::detail {
 

@@ -1,8 +1,8 @@
-#include "tutor/screen/state.h"
+#include "tutor/screen/detail/state.h"
 
 #include <string>
 
-#include "tutor/screen/cells.h"
+#include "tutor/screen/detail/cells.h"
 #include "tutor/screen/ops.h"
 
 namespace screen {

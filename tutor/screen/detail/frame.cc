@@ -1,6 +1,6 @@
-#include "tutor/screen/frame.h"
+#include "tutor/screen/detail/frame.h"
 
-#include "tutor/screen/cells.h"
+#include "tutor/screen/detail/cells.h"
 
 namespace screen::detail {
 

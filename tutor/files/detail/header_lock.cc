@@ -1,4 +1,4 @@
-#include "tutor/files/header_lock.h"
+#include "tutor/files/detail/header_lock.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "pc/machine.h"
+#include "tutor/files/statements.h"
 
 namespace files::detail {
 

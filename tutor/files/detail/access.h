@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tutor/files/coding.h"
 #include "tutor/files/data_file.h"
+#include "tutor/files/detail/coding.h"
 
 namespace files::detail {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tutor/screen/window_data.h"
+#include "tutor/screen/detail/window_data.h"
 
 namespace screen::detail {
 

@@ -1,9 +1,9 @@
-#include "tutor/files/read_held.h"
+#include "tutor/files/detail/read_held.h"
 
 #include <cstring>
 
+#include "tutor/files/detail/stamp.h"
 #include "tutor/files/errors.h"
-#include "tutor/files/stamp.h"
 
 namespace files::detail {
 

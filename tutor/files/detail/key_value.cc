@@ -1,6 +1,6 @@
-#include "tutor/files/key_value.h"
+#include "tutor/files/detail/key_value.h"
 
-#include "tutor/files/coding.h"
+#include "tutor/files/detail/coding.h"
 
 namespace files {
 

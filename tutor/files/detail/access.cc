@@ -1,13 +1,13 @@
-#include "tutor/files/access.h"
+#include "tutor/files/detail/access.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <exception>
 
+#include "tutor/files/detail/header_lock.h"
+#include "tutor/files/detail/stamp.h"
 #include "tutor/files/errors.h"
-#include "tutor/files/header_lock.h"
-#include "tutor/files/stamp.h"
 
 namespace files::detail {
 

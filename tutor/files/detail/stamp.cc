@@ -1,4 +1,4 @@
-#include "tutor/files/stamp.h"
+#include "tutor/files/detail/stamp.h"
 
 #include <memory>
 

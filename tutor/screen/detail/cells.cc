@@ -1,4 +1,4 @@
-#include "tutor/screen/cells.h"
+#include "tutor/screen/detail/cells.h"
 
 #include "pc/machine.h"
 #include "pc/video.h"

@@ -47,10 +47,3 @@ void RegisterSharedFile(DataFile& f);
 void UnregisterSharedFile(DataFile& f);
 
 }  // namespace files::detail
-
-namespace files {
-// For tests and benchmarks: how long the last taking of a header lock in
-// this process waited for another workstation, in nanoseconds (0 when it
-// was granted at once).
-uint64_t LastHeaderLockWaitNs();
-}  // namespace files

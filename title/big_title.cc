@@ -1,5 +1,5 @@
-// Stages 4 to 6: the big letters grow out of the landed ones, rise, and
-// the falling tones.
+// GrowBigLetters, ScrollTitleUp and PlayFallingTones: the big letters grow
+// out of the landed ones, rise, and the falling tones.
 #include "pc/cp866.h"
 #include "title/art.h"
 #include "title/title_show.h"
@@ -19,7 +19,7 @@ const std::string_view kGrowth[3][3] = {
 
 }  // namespace
 
-void TitleShow::Stage4() {
+void TitleShow::GrowBigLetters() {
   screen_.SetForeground(12);
   for (int k = 1; k <= kTitleLetters; ++k) {
     const std::size_t i = static_cast<std::size_t>(k - 1);
@@ -42,11 +42,11 @@ void TitleShow::ScrollLowerUp() {
   screen_.ScrollUp({1, 11, 80, 25}, 0x1F);
 }
 
-void TitleShow::Stage5() {
+void TitleShow::ScrollTitleUp() {
   for (int n = 0; n < 10; ++n) ScrollLowerUp();
 }
 
-void TitleShow::Stage6() {
+void TitleShow::PlayFallingTones() {
   for (int w = 22; w >= 2; --w) sound_.ToneFor(38 * w, 40 - w);
   sound_.Silence();
 }

@@ -1,4 +1,4 @@
-// Stage 7: the credits drawn from both ends towards the middle.
+// DrawCredits: the credits drawn from both ends towards the middle.
 #include <string_view>
 
 #include "pc/cp866.h"
@@ -17,7 +17,7 @@ const std::string_view kDrawing = "─█▄▌▐▀"_cp;
 
 }  // namespace
 
-void TitleShow::Stage7() {
+void TitleShow::DrawCredits() {
   auto colour = [](int line) { return line == 1 ? 14 : 9; };
   for (int i = 1; i <= 40; ++i) {
     for (int j = 1; j <= kCreditLines; ++j) {

@@ -1,4 +1,4 @@
-// Stage 3: each title letter wiggles in its grid cell and flies down to
+// FlyTitleLetters: each title letter wiggles in its grid cell and flies down to
 // its place on row 23.
 #include <cstdlib>
 
@@ -18,7 +18,7 @@ constexpr WigglePose kWiggle[] = {{"L ", 1000}, {" L ", 2200}, {"  L", 2500}, {"
 
 }  // namespace
 
-void TitleShow::Stage3() {
+void TitleShow::FlyTitleLetters() {
   for (int k = 1; k <= kTitleLetters; ++k) FlyLetter(k);
 }
 

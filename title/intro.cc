@@ -1,10 +1,11 @@
-// Stages 0 to 2: the screen, the banner and the alphabet grid.
+// ClearScreen, DrawBanner and DrawAlphabetGrid: the screen, the banner and
+// the alphabet grid.
 #include "title/art.h"
 #include "title/title_show.h"
 
 namespace title {
 
-void TitleShow::Stage0() {
+void TitleShow::ClearScreen() {
   screen_.SetColors(10, 1);
   screen_.Clear();
   screen_.Write("\n\n");
@@ -18,14 +19,14 @@ void TitleShow::ScrollBannerDown() {
 
 // Each line goes in on row 3 and the banner moves down under it, so the
 // bottom line goes first and ends on row 9.
-void TitleShow::Stage1() {
+void TitleShow::DrawBanner() {
   for (int i = kBannerLines - 1; i >= 0; --i) {
     screen_.Write(BannerArt[static_cast<std::size_t>(i)]);
     if (i > 0) ScrollBannerDown();
   }
 }
 
-void TitleShow::Stage2() {
+void TitleShow::DrawAlphabetGrid() {
   screen_.SetForeground(12);
   for (int r = 1; r <= kGridRows; ++r)
     for (int c = 1; c <= kGridCols; ++c) {

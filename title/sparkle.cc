@@ -1,4 +1,4 @@
-// Stages 8 and 9: sparkle stars over the finished picture until a key is
+// SparkleUntilKey and DrainKeys: sparkle stars over the finished picture until a key is
 // waiting, then the keys are drained so none reaches the program after.
 #include "pc/machine.h"
 #include "title/title_show.h"
@@ -18,7 +18,7 @@ Cell TitleShow::DrawStar() {
   return anchor;
 }
 
-void TitleShow::Stage8() {
+void TitleShow::SparkleUntilKey() {
   screen_.Save(&saved_screen_);
   while (!keys_.Waiting()) {
     DrawStar();
@@ -27,10 +27,10 @@ void TitleShow::Stage8() {
   }
 }
 
-void TitleShow::Stage9() {
+void TitleShow::DrainKeys() {
   while (keys_.Waiting()) keys_.Read();
   screen_.SetColors(7, 0);
-  pc::M().display->Present();  // the picture stage 8 put back
+  pc::M().display->Present();  // the picture the sparkle put back
 }
 
 }  // namespace title

@@ -4,17 +4,17 @@ namespace title {
 
 int TitleShow::Run(bool fast_animation) {
   sound_.SetFast(fast_animation);
-  Stage0();
-  Stage1();
-  Stage2();
-  Stage3();
-  Stage4();
-  Stage5();
-  Stage6();
-  Stage7();
+  ClearScreen();
+  DrawBanner();
+  DrawAlphabetGrid();
+  FlyTitleLetters();
+  GrowBigLetters();
+  ScrollTitleUp();
+  PlayFallingTones();
+  DrawCredits();
   sound_.SetFast(false);
-  Stage8();
-  Stage9();
+  SparkleUntilKey();
+  DrainKeys();
   return 0;
 }
 

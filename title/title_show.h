@@ -1,13 +1,19 @@
-// The animated title: stages 0 to 9, played once in a fixed order.
+// The animated title: ten stages, played once in this order (the tests and
+// the preview count them from 0).
 //
-//   0  colours, clear        5  the big title scrolls up to rows 11-14
-//   1  the ОБУЧАЮЩАЯ banner  6  falling tones
-//   2  the alphabet grid     7  the credits, drawn from both ends
-//   3  the title letters fly 8  sparkle stars until a key is waiting
-//   4  the big letters       9  keys drained, colour 7 on 0
+//   0  ClearScreen       colours, clear
+//   1  DrawBanner        the ОБУЧАЮЩАЯ banner
+//   2  DrawAlphabetGrid  the alphabet grid
+//   3  FlyTitleLetters   the title letters fly to row 23
+//   4  GrowBigLetters    the big letters grow out of them
+//   5  ScrollTitleUp     the big title scrolls up to rows 11-14
+//   6  PlayFallingTones  falling tones
+//   7  DrawCredits       the credits, drawn from both ends
+//   8  SparkleUntilKey   sparkle stars until a key is waiting
+//   9  DrainKeys         keys drained, colour 7 on 0
 //
-// Keys are looked at only in stages 8 and 9: a key pressed earlier ends
-// stage 8 before its first frame.
+// Keys are looked at only in SparkleUntilKey and DrainKeys: a key pressed
+// earlier ends the sparkle before its first frame.
 #pragma once
 
 #include <array>
@@ -27,22 +33,22 @@ class TitleShow {
       : screen_(screen), sound_(sound), keys_(keys) {}
 
   // All stages; returns the exit code (always 0). With `fast_animation`
-  // stages 0 to 7 run without their waits; the sparkle of stage 8 keeps
+  // the stages up to DrawCredits run without their waits; the sparkle keeps
   // its pace, as it only waits for the user.
   int Run(bool fast_animation = false);
 
-  void Stage0();
-  void Stage1();
-  void Stage2();
-  void Stage3();
-  void Stage4();
-  void Stage5();
-  void Stage6();
-  void Stage7();
-  void Stage8();
-  void Stage9();
+  void ClearScreen();
+  void DrawBanner();
+  void DrawAlphabetGrid();
+  void FlyTitleLetters();
+  void GrowBigLetters();
+  void ScrollTitleUp();
+  void PlayFallingTones();
+  void DrawCredits();
+  void SparkleUntilKey();
+  void DrainKeys();
 
-  // Stage 3 for one title letter k (from 1): the wiggle, then the flight.
+  // FlyTitleLetters for one title letter k (from 1): the wiggle, then the flight.
   void FlyLetter(int k);
   void ScrollBannerDown();
   void ScrollLowerUp();

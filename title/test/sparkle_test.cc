@@ -1,4 +1,5 @@
-// Stages 8 and 9: the sparkle until a key, the drained keys, the end.
+// SparkleUntilKey and DrainKeys (stages 8 and 9): the sparkle until a key,
+// the drained keys, the end.
 #include <set>
 #include <utility>
 
@@ -68,7 +69,7 @@ TEST_F(TitleTest, EachFrameIsRestoredAndTheLoopEndsOnAKey) {
   ScreenBuffer before;
   screen.Save(&before);
 
-  show.Stage8();
+  show.SparkleUntilKey();
 
   ScreenBuffer after;
   screen.Save(&after);
@@ -88,7 +89,7 @@ TEST_F(TitleTest, EachFrameIsRestoredAndTheLoopEndsOnAKey) {
   EXPECT_TRUE(at_frame_end[2].count({8, 16}));
   EXPECT_EQ(keyboard.reads, 0);  // left for stage 9
 
-  show.Stage9();
+  show.DrainKeys();
   EXPECT_TRUE(keyboard.keys.empty());
 }
 

@@ -1,4 +1,5 @@
-// Stages 0 to 7: what each draws and what it plays.
+// The stages from ClearScreen to DrawCredits (0 to 7): what each draws and
+// what it plays.
 #include <cstdlib>
 
 #include "title/art.h"
@@ -18,13 +19,13 @@ Sounds Wiggle() {
 
 TEST_F(TitleTest, BannerWaitsBeforeEachOfSixScrolls) {
   RunStagesBefore(1);
-  show.Stage1();
+  show.DrawBanner();
   EXPECT_EQ(Events(), std::vector<Event>(6, {-1, 300}));
 }
 
 TEST_F(TitleTest, GridPlaysRowTimesColumnTimes200) {
   RunStagesBefore(2);
-  show.Stage2();
+  show.DrawAlphabetGrid();
   Sounds expected;
   for (int r = 1; r <= 3; ++r)
     for (int c = 1; c <= 11; ++c) expected.ToneFor(r * c * 200, 29).Silence();
@@ -58,7 +59,7 @@ TEST_F(TitleTest, EachLetterWigglesThenRisesInPitchAsItFlies) {
 
 TEST_F(TitleTest, BigLettersPlaySixTonesEachAndSilenceOnlyAtTheEnd) {
   RunStagesBefore(4);
-  show.Stage4();
+  show.GrowBigLetters();
   Sounds expected;
   for (int k = 0; k < 11 * 3; ++k) expected.ToneFor(200, 15).ToneFor(800, 15);
   expected.Silence();
@@ -67,13 +68,13 @@ TEST_F(TitleTest, BigLettersPlaySixTonesEachAndSilenceOnlyAtTheEnd) {
 
 TEST_F(TitleTest, TitleRisesWithTenWaitsOf80) {
   RunStagesBefore(5);
-  show.Stage5();
+  show.ScrollTitleUp();
   EXPECT_EQ(Events(), std::vector<Event>(10, {-1, 80}));
 }
 
 TEST_F(TitleTest, FallingTonesFrom836HzFor18To76HzFor38) {
   RunStagesBefore(6);
-  show.Stage6();
+  show.PlayFallingTones();
   Sounds expected;
   for (int w = 22; w >= 2; --w) expected.ToneFor(38 * w, 40 - w);
   expected.Silence();
@@ -84,7 +85,7 @@ TEST_F(TitleTest, FallingTonesFrom836HzFor18To76HzFor38) {
 
 TEST_F(TitleTest, CreditsTakeFortyStepsOf90) {
   RunStagesBefore(7);
-  show.Stage7();
+  show.DrawCredits();
   EXPECT_EQ(Events(), std::vector<Event>(40, {-1, 90}));
 }
 
@@ -186,7 +187,7 @@ TEST_F(TitleTest, BigLettersStandOnRows21To24ThenRiseTo11) {
       EXPECT_EQ(Text(SliceCol[k - 1], 21 + r, 6), pc::FromCp866(slice)) << k << "/" << r;
     }
   std::vector<std::string> before = machine.ScreenText();
-  show.Stage5();
+  show.ScrollTitleUp();
   std::vector<std::string> after = machine.ScreenText();
   for (int row = 11; row <= 14; ++row) EXPECT_EQ(after[row - 1], before[row + 9]) << row;
   for (int row = 15; row <= 25; ++row) EXPECT_EQ(after[row - 1], std::string(80, ' ')) << row;
@@ -213,7 +214,7 @@ TEST_F(TitleTest, EachSliceGrowsThroughThreePatternsOnRows22To24) {
       EXPECT_EQ(Attr(s, 22 + row), 0x1C);
     }
   });
-  show.Stage4();
+  show.GrowBigLetters();
   EXPECT_EQ(waits, 6 * kTitleLetters);
 }
 
@@ -267,7 +268,7 @@ TEST_F(TitleTest, CreditsAreDrawnFromBothEndsTowardsColumn40) {
     for (int col = 1; col <= 80; ++col) row.push_back(Attr(col, 23));
     attrs.push_back(row);
   });
-  show.Stage7();
+  show.DrawCredits();
   ASSERT_EQ(attrs.size(), 40u);
   for (int step = 1; step <= 40; ++step)
     for (int col = 1; col <= 80; ++col) {

@@ -53,9 +53,10 @@ class TitleTest : public ::testing::Test {
 
   // Runs stages 0 to n - 1, then forgets their sound.
   void RunStagesBefore(int n) {
-    void (TitleShow::*stages[])() = {&TitleShow::Stage0, &TitleShow::Stage1, &TitleShow::Stage2,
-                                     &TitleShow::Stage3, &TitleShow::Stage4, &TitleShow::Stage5,
-                                     &TitleShow::Stage6, &TitleShow::Stage7, &TitleShow::Stage8};
+    void (TitleShow::*stages[])() = {
+        &TitleShow::ClearScreen,      &TitleShow::DrawBanner,     &TitleShow::DrawAlphabetGrid,
+        &TitleShow::FlyTitleLetters,  &TitleShow::GrowBigLetters, &TitleShow::ScrollTitleUp,
+        &TitleShow::PlayFallingTones, &TitleShow::DrawCredits,    &TitleShow::SparkleUntilKey};
     for (int i = 0; i < n; ++i) (show.*stages[i])();
     machine.speaker.events.clear();
   }

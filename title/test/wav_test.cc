@@ -58,8 +58,8 @@ class TitleWavTest : public TitleTest {
 TEST_F(TitleWavTest, GridAndFallingTonesAreInTheFile) {
   RunStagesBefore(2);
   UseWav();
-  show.Stage2();
-  show.Stage6();
+  show.DrawAlphabetGrid();
+  show.PlayFallingTones();
   std::vector<int16_t> s = Samples();
 
   struct Piece {

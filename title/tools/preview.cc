@@ -15,9 +15,10 @@ int main(int argc, char** argv) {
   title::KeyReader keys;
   title::TitleShow show(screen, sound, keys);
   void (title::TitleShow::*stages[])() = {
-      &title::TitleShow::Stage0, &title::TitleShow::Stage1, &title::TitleShow::Stage2,
-      &title::TitleShow::Stage3, &title::TitleShow::Stage4, &title::TitleShow::Stage5,
-      &title::TitleShow::Stage6, &title::TitleShow::Stage7};
+      &title::TitleShow::ClearScreen,      &title::TitleShow::DrawBanner,
+      &title::TitleShow::DrawAlphabetGrid, &title::TitleShow::FlyTitleLetters,
+      &title::TitleShow::GrowBigLetters,   &title::TitleShow::ScrollTitleUp,
+      &title::TitleShow::PlayFallingTones, &title::TitleShow::DrawCredits};
   for (int n = 0; n < 8; ++n) {
     uint64_t start = machine.clock.now_ms;
     (show.*stages[n])();

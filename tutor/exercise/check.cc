@@ -5,8 +5,8 @@
 #include "pc/machine.h"
 #include "tutor/data/files.h"
 #include "tutor/data/program_state.h"
-#include "tutor/exercise/key_loop.h"
 #include "tutor/exercise/exercise_start.h"
+#include "tutor/exercise/key_loop.h"
 #include "tutor/exercise/session.h"
 #include "tutor/screen/screen.h"
 

@@ -3,8 +3,8 @@
 #include "tutor/exercise/exercise_start.h"
 
 #include "pc/cp866.h"
-#include "tutor/classes/pupil_list.h"
 #include "tutor/catalogue/catalogue_pickers.h"
+#include "tutor/classes/pupil_list.h"
 #include "tutor/data/program_state.h"
 #include "tutor/exercise/exercise_screen.h"
 #include "tutor/exercise/key_loop.h"

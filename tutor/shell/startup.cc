@@ -1,7 +1,7 @@
 // KV, the main procedure.
 #include "tutor/screen/screen.h"
-#include "tutor/shell/startup.h"
 #include "tutor/shell/main_menu.h"
+#include "tutor/shell/startup.h"
 
 namespace shell {
 

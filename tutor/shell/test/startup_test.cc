@@ -20,8 +20,8 @@
 #include "tutor/data/program_state.h"
 #include "tutor/screen/center.h"
 #include "tutor/screen/screen.h"
-#include "tutor/shell/startup.h"
 #include "tutor/shell/program.h"
+#include "tutor/shell/startup.h"
 #include "tutor/shell/ten_files.h"
 
 namespace shell {

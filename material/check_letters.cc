@@ -2,15 +2,16 @@
 // template class accepts keys the cell may end up holding any character the
 // class lets a key type, or the line's own character (Del brings it back).
 // The check strips the blanks from row and answer and compares them, through
-// Upp unless the template holds the case mark. Solvable exactly when some
-// choice of cell contents gives the stripped answer: a position that can
-// hold a blank may drop out of the row.
+// data::UpperCase unless the template holds the case mark. Solvable exactly
+// when some choice of cell contents gives the stripped answer: a position
+// that can hold a blank may drop out of the row.
+#include <bitset>
 #include <string>
 #include <vector>
 
-#include "material/alphabet.h"
 #include "material/solvable.h"
 #include "pc/cp866.h"
+#include "tutor/data/task_rules.h"
 
 namespace material {
 namespace {
@@ -29,24 +30,27 @@ std::string Char(uint8_t c) { return pc::FromCp866(std::string(1, static_cast<ch
 std::vector<std::string> LettersProblems(const Task& task) {
   // Loading leaves template position 78 blank, whatever the record holds.
   std::string tmpl = task.pctr;
-  tmpl[kLineWidth - 1] = ' ';
-  const bool exact_case = tmpl.find(kCaseMark) != std::string::npos;
-  auto same = [&](uint8_t a, uint8_t b) { return exact_case ? a == b : Upp(a) == Upp(b); };
+  tmpl[data::kLineWidth - 1] = ' ';
+  const bool exact_case = tmpl.find(data::CaseMark) != std::string::npos;
+  auto same = [&](uint8_t a, uint8_t b) {
+    if (exact_case) return a == b;
+    return data::UpperCase(static_cast<char>(a)) == data::UpperCase(static_cast<char>(b));
+  };
 
   const std::string answer = StripBlanks(task.pcdm[0]);
   const std::size_t n = answer.size();
   if (n == 0) return {"the answer is empty"};
 
-  std::vector<CharSet> options(kLineWidth);
-  for (std::size_t i = 0; i < kLineWidth; ++i) {
-    options[i] = TypeableChars(static_cast<uint8_t>(tmpl[i]));
+  std::vector<std::bitset<256>> options(data::kLineWidth);
+  for (std::size_t i = 0; i < data::kLineWidth; ++i) {
+    options[i] = data::TypeableChars(tmpl[i]);
     options[i].set(static_cast<uint8_t>(task.pscr[i]));
   }
 
   // reach[i][j]: the first i cells can give the first j answer characters.
-  std::vector<std::vector<char>> reach(kLineWidth + 1, std::vector<char>(n + 1, 0));
+  std::vector<std::vector<char>> reach(data::kLineWidth + 1, std::vector<char>(n + 1, 0));
   reach[0][0] = 1;
-  for (std::size_t i = 0; i < kLineWidth; ++i) {
+  for (std::size_t i = 0; i < data::kLineWidth; ++i) {
     for (std::size_t j = 0; j <= n; ++j) {
       if (!reach[i][j]) continue;
       if (options[i].test(' ')) reach[i + 1][j] = 1;
@@ -63,9 +67,9 @@ std::vector<std::string> LettersProblems(const Task& task) {
   }
 
   std::vector<std::string> problems;
-  if (!reach[kLineWidth][n]) {
+  if (!reach[data::kLineWidth][n]) {
     std::size_t best = 0;
-    for (std::size_t i = 0; i <= kLineWidth; ++i)
+    for (std::size_t i = 0; i <= data::kLineWidth; ++i)
       for (std::size_t j = 0; j <= n; ++j)
         if (reach[i][j] && j > best) best = j;
     if (best < n) {
@@ -80,7 +84,7 @@ std::vector<std::string> LettersProblems(const Task& task) {
       // The whole answer fits, but some later character of the line can
       // neither be blanked nor belongs to the answer.
       std::size_t last = 0;
-      for (std::size_t i = 0; i <= kLineWidth; ++i)
+      for (std::size_t i = 0; i <= data::kLineWidth; ++i)
         if (reach[i][n]) last = i;
       problems.push_back("answer cannot be reached through the template: the line's character at "
                          "position " + std::to_string(last + 1) + " (\"" +

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "material/alphabet.h"
 #include "material/solvable.h"
 #include "material/text.h"
+#include "tutor/data/task_rules.h"
 
 namespace material {
 namespace {
@@ -31,7 +31,7 @@ bool Used(const std::string& name) {
 std::string Letters(const std::string& line) {
   std::string out;
   for (char c : line)
-    if (IsMarkLetter(static_cast<uint8_t>(c))) out.push_back(c);
+    if (data::IsMarkLetter(c)) out.push_back(c);
   return out;
 }
 
@@ -81,9 +81,9 @@ std::string CategoryName(const Task& task, std::size_t m) {
 // The letters each category collects when position p carries category
 // owner[p] (0: none), as the check collects them.
 std::vector<std::string> Collected(const std::string& line, const std::vector<std::size_t>& owner) {
-  std::vector<std::string> out(kCategories + 1);
+  std::vector<std::string> out(data::kCategories + 1);
   for (std::size_t p = 0; p < line.size(); ++p)
-    if (owner[p] != 0 && IsMarkLetter(static_cast<uint8_t>(line[p]))) out[owner[p]].push_back(line[p]);
+    if (owner[p] != 0 && data::IsMarkLetter(line[p])) out[owner[p]].push_back(line[p]);
   return out;
 }
 
@@ -91,7 +91,7 @@ std::vector<std::string> Collected(const std::string& line, const std::vector<st
 
 std::vector<std::string> CreditMarkingProblems(const Task& task) {
   std::vector<std::string> problems;
-  for (std::size_t m = 1; m <= kCategories; ++m)
+  for (std::size_t m = 1; m <= data::kCategories; ++m)
     if (Used(task.chv[m - 1]) && Letters(task.pcdm[m]).empty())
       problems.push_back(CategoryName(task, m) +
                          " marks nothing in this credit-test task, so the results review counts "
@@ -102,9 +102,9 @@ std::vector<std::string> CreditMarkingProblems(const Task& task) {
 std::vector<std::string> MarkingWarnings(const Task& task) {
   // The category each position of the line is expected to carry.
   std::vector<std::size_t> owner(task.pscr.size(), 0);
-  for (std::size_t m = 1; m <= kCategories; ++m)
+  for (std::size_t m = 1; m <= data::kCategories; ++m)
     for (std::size_t p = 0; p < owner.size(); ++p)
-      if (task.pcdm[m][p] != ' ' && IsMarkLetter(static_cast<uint8_t>(task.pcdm[m][p])))
+      if (task.pcdm[m][p] != ' ' && data::IsMarkLetter(task.pcdm[m][p]))
         owner[p] = m;
   const std::vector<std::string> expected = Collected(task.pscr, owner);
   for (std::size_t p = 0; p < owner.size(); ++p) {
@@ -127,7 +127,7 @@ std::vector<std::string> MarkingProblems(const Task& task) {
   std::vector<std::string> problems;
   std::vector<std::pair<int, int>> used_pairs;
   std::vector<std::size_t> used;
-  for (std::size_t m = 1; m <= kCategories; ++m)
+  for (std::size_t m = 1; m <= data::kCategories; ++m)
     if (Used(task.chv[m - 1])) used.push_back(m);
 
   auto pair_of = [&](std::size_t m) { return std::pair<int, int>{task.cf[m - 1], task.cb[m - 1]}; };
@@ -150,7 +150,7 @@ std::vector<std::string> MarkingProblems(const Task& task) {
   }
 
   std::vector<std::string> wanted;
-  for (std::size_t m = 1; m <= kCategories; ++m) {
+  for (std::size_t m = 1; m <= data::kCategories; ++m) {
     const std::string expected = Letters(task.pcdm[m]);
     bool is_used = Used(task.chv[m - 1]);
     if (is_used) {

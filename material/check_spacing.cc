@@ -31,8 +31,8 @@ struct Line {
 
 bool Del(Line* l, std::size_t p) {
   if (l->tmpl[p] == ' ' || l->text[p] != ' ') return false;
-  for (std::size_t i = p + 1; i + 1 < kLineWidth; ++i) l->tmpl[i] = l->tmpl[i + 1];
-  l->tmpl[kLineWidth - 1] = ' ';
+  for (std::size_t i = p + 1; i + 1 < data::kLineWidth; ++i) l->tmpl[i] = l->tmpl[i + 1];
+  l->tmpl[data::kLineWidth - 1] = ' ';
   l->text.erase(p, 1);
   l->text.push_back(' ');
   return true;
@@ -40,8 +40,8 @@ bool Del(Line* l, std::size_t p) {
 
 bool Space(Line* l, std::size_t p) {
   if (l->tmpl[p] == ' ' || l->text[p] == ' ') return false;
-  if (p + 1 < kLineWidth) {
-    for (std::size_t i = kLineWidth - 1; i >= p + 2; --i) l->tmpl[i] = l->tmpl[i - 1];
+  if (p + 1 < data::kLineWidth) {
+    for (std::size_t i = data::kLineWidth - 1; i >= p + 2; --i) l->tmpl[i] = l->tmpl[i - 1];
     l->tmpl[p + 1] = ' ';
   }
   l->text.insert(p, 1, ' ');
@@ -57,10 +57,10 @@ std::string NonBlanks(const std::string& s) {
 }
 
 bool Greedy(Line l, const std::string& target) {
-  for (std::size_t step = 0; step < 4 * kLineWidth; ++step) {
+  for (std::size_t step = 0; step < 4 * data::kLineWidth; ++step) {
     std::size_t i = 0;
-    while (i < kLineWidth && l.text[i] == target[i]) ++i;
-    if (i == kLineWidth) return true;
+    while (i < data::kLineWidth && l.text[i] == target[i]) ++i;
+    if (i == data::kLineWidth) return true;
     bool moved = l.text[i] == ' ' ? Del(&l, i) : Space(&l, i);
     if (!moved) return false;
   }
@@ -77,7 +77,7 @@ int Search(const Line& start, const std::string& target) {
     Line l = queue.front();
     queue.pop_front();
     if (l.text == target) return 1;
-    for (std::size_t p = 0; p < kLineWidth; ++p) {
+    for (std::size_t p = 0; p < data::kLineWidth; ++p) {
       Line next = l;
       if (!(next.text[p] == ' ' ? Del(&next, p) : Space(&next, p))) continue;
       // A character pushed off the end never comes back.
@@ -128,7 +128,7 @@ int SearchRun(const Run& start, std::size_t want, std::vector<RunOp>* plan) {
     }
     std::vector<std::pair<Run, RunOp>> next;
     const Run& r = nodes[at].run;
-    if (r.mark && r.blanks.size() < kLineWidth) {
+    if (r.mark && r.blanks.size() < data::kLineWidth) {
       Run n = r;
       n.blanks.push_back(true);
       n.mark = false;
@@ -201,7 +201,7 @@ int ByRuns(const Line& start, const std::string& target, std::size_t* bad_char) 
 
 std::vector<std::string> SpacingProblems(const Task& task) {
   Line start{task.pscr, task.pctr};
-  start.tmpl[kLineWidth - 1] = ' ';  // as loading leaves it
+  start.tmpl[data::kLineWidth - 1] = ' ';  // as loading leaves it
   const std::string& target = task.pcdm[0];
   if (task.pscr == target) return {"task is already solved as shown"};
   if (NonBlanks(task.pscr) != NonBlanks(target))

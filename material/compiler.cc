@@ -111,7 +111,7 @@ void Compiler::Exercise(const TableReader& first, int32_t subtopic) {
   const toml::array* tasks = r.Table()["task"].as_array();
   std::size_t count = tasks ? tasks->size() : 0;
   if (count == 0) r.Fail("no [[subtopic.exercise.task]]");
-  if (count > kMaxTasks)
+  if (count > data::kMaxTasks)
     r.Fail("exercise " + std::to_string(*ku) + " has " + std::to_string(count) +
            " tasks, at most 20");
   if (!tasks) return;
@@ -169,7 +169,7 @@ Catalogue Compiler::Finish() {
         report_->Add(task_rules_at_[i], "rule page " + std::to_string(k) + " does not exist");
     if (!task_readable_[i]) continue;
     for (const std::string& problem : TaskProblems(t)) report_->Add(task_check_at_[i], problem);
-    if (t.vz != kMarking) continue;
+    if (t.vz != data::KindMarking) continue;
     if (credit.count(t.ku))
       for (const std::string& problem : CreditMarkingProblems(t))
         report_->Add(task_check_at_[i], problem);

@@ -7,28 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "tutor/data/task_rules.h"
+
+// The task kinds, a task line's width (data::kLineWidth), the numbers of
+// tasks, rule pages, categories and rule lines, the unused category and the
+// case mark are kv's task rules: tutor/data/task_rules.h.
 namespace material {
 
 inline constexpr std::size_t kNameWidth = 50;      // TEM:TNAZ, PTE:PNAZ, UPR:UNAZ
 inline constexpr std::size_t kTitleWidth = 60;     // ZAD:NZAD
-inline constexpr std::size_t kLineWidth = 78;      // ZAD:PSCR, ZAD:PCTR, ZAD:PCDM
 inline constexpr std::size_t kCategoryWidth = 15;  // ZAD:CHV
-inline constexpr std::size_t kRuleWidth = 76;      // PRA:PRAVILO
-inline constexpr std::size_t kRuleLines = 20;
 inline constexpr std::size_t kTitleLineWidth = 40;  // ZAG:ZAGOL
 inline constexpr std::size_t kTitleLines = 20;
-inline constexpr std::size_t kMaxTasks = 20;
-inline constexpr std::size_t kMaxRules = 6;
-inline constexpr std::size_t kCategories = 9;       // F2..F10; element 10 unused
-
-// ZAD:VZ.
-enum Kind : uint8_t { kLetters = 1, kMarking = 2, kSpacing = 3, kWordOrder = 4 };
-
-// The background that marks a category no cell can carry.
-inline constexpr uint8_t kUnusedBack = 30;
-// The template character that makes the letters check case-sensitive.
-inline constexpr char kCaseMark = '\xF4';
-inline constexpr uint8_t kCaseMarkByte = 0xF4;
 
 struct Topic {
   int32_t kt = 0;
@@ -48,18 +38,20 @@ struct Exercise {
 
 struct Task {
   int32_t ku = 0, kz = 0;
-  uint8_t vz = 0;
+  uint8_t vz = 0;  // a data::TaskKind
   std::string nzad;
-  std::string pscr = std::string(kLineWidth, ' ');
-  std::string pctr = std::string(kLineWidth, ' ');
-  std::array<std::string, 10> pcdm;  // each kLineWidth
-  std::array<std::string, 10> chv;   // each kCategoryWidth
-  std::array<uint8_t, 10> cf{};      // letter colour of each category
-  std::array<uint8_t, 10> cb{};      // background of each category
-  std::array<int32_t, kMaxRules> kpr{};
+  std::string pscr = std::string(data::kLineWidth, ' ');
+  std::string pctr = std::string(data::kLineWidth, ' ');
+  // The answer, then the letters of each category; then, from element 0,
+  // each category's name and colours (the last element unused).
+  std::array<std::string, data::kCategories + 1> pcdm;  // each data::kLineWidth
+  std::array<std::string, data::kCategories + 1> chv;   // each kCategoryWidth
+  std::array<uint8_t, data::kCategories + 1> cf{};      // letter colour of each category
+  std::array<uint8_t, data::kCategories + 1> cb{};      // background of each category
+  std::array<int32_t, data::kMaxRules> kpr{};
 
   Task() {
-    pcdm.fill(std::string(kLineWidth, ' '));
+    pcdm.fill(std::string(data::kLineWidth, ' '));
     chv.fill(std::string(kCategoryWidth, ' '));
   }
 };
@@ -68,11 +60,11 @@ struct Task {
 // a cell's attribute is CF * 16 + CB.
 struct RulePage {
   int32_t kpr = 0;
-  std::array<std::string, kRuleLines> pravilo;
-  std::array<std::array<uint8_t, kRuleWidth>, kRuleLines> cf{};  // background
-  std::array<std::array<uint8_t, kRuleWidth>, kRuleLines> cb{};  // letter colour
+  std::array<std::string, data::kRuleLines> pravilo;
+  std::array<std::array<uint8_t, data::kRuleWidth>, data::kRuleLines> cf{};  // background
+  std::array<std::array<uint8_t, data::kRuleWidth>, data::kRuleLines> cb{};  // letter colour
 
-  RulePage() { pravilo.fill(std::string(kRuleWidth, ' ')); }
+  RulePage() { pravilo.fill(std::string(data::kRuleWidth, ' ')); }
 };
 
 struct Titles {

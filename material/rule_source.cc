@@ -84,9 +84,9 @@ bool ParseRuleLine(std::string_view utf8, uint8_t fore, uint8_t back, RuleLine* 
     *error = "a colour span is not closed with \"}\"";
     return false;
   }
-  if (out->chars.size() > kRuleWidth) {
+  if (out->chars.size() > data::kRuleWidth) {
     *error = std::to_string(out->chars.size()) + " characters, at most " +
-             std::to_string(kRuleWidth);
+             std::to_string(data::kRuleWidth);
     return false;
   }
   return true;
@@ -159,12 +159,12 @@ void ReadRulesFile(const std::string& file, std::string_view text, Report* repor
       start = nl + 1;
     }
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (lines.size() > kRuleLines) {
-      report->Add(TextLine(where, *t->get("text"), *body, kRuleLines),
+    if (lines.size() > data::kRuleLines) {
+      report->Add(TextLine(where, *t->get("text"), *body, data::kRuleLines),
                   "text has " + std::to_string(lines.size()) + " lines, at most 20");
-      lines.resize(kRuleLines);
+      lines.resize(data::kRuleLines);
     }
-    for (std::size_t y = 0; y < kRuleLines; ++y) {
+    for (std::size_t y = 0; y < data::kRuleLines; ++y) {
       RuleLine line;
       std::string error;
       if (y < lines.size() && !ParseRuleLine(lines[y], fore, back, &line, &error)) {
@@ -172,8 +172,8 @@ void ReadRulesFile(const std::string& file, std::string_view text, Report* repor
                     "text line " + std::to_string(y + 1) + ": " + error);
         continue;
       }
-      page.pravilo[y] = PadRight(line.chars, kRuleWidth);
-      for (std::size_t x = 0; x < kRuleWidth; ++x) {
+      page.pravilo[y] = PadRight(line.chars, data::kRuleWidth);
+      for (std::size_t x = 0; x < data::kRuleWidth; ++x) {
         bool own = x < line.chars.size();
         page.cb[y][x] = own ? line.fore[x] : fore;
         page.cf[y][x] = own ? line.back[x] : back;

@@ -9,10 +9,10 @@ std::string Shown(const std::string& s) { return pc::FromCp866(TrimRight(s)); }
 
 std::vector<std::string> TaskProblems(const Task& task) {
   switch (task.vz) {
-    case kLetters: return LettersProblems(task);
-    case kMarking: return MarkingProblems(task);
-    case kSpacing: return SpacingProblems(task);
-    case kWordOrder: return WordOrderProblems(task);
+    case data::KindLetters: return LettersProblems(task);
+    case data::KindMarking: return MarkingProblems(task);
+    case data::KindSpacing: return SpacingProblems(task);
+    case data::KindWordOrder: return WordOrderProblems(task);
     default: return {"kind " + std::to_string(task.vz) + " is no task kind (1 to 4)"};
   }
 }

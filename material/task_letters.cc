@@ -10,9 +10,9 @@ namespace {
 // Puts the case mark on the last blank template position before position
 // 78 (which loading always blanks).
 bool PlaceCaseMark(std::string* tmpl) {
-  for (std::size_t i = kLineWidth - 1; i-- > 0;) {
+  for (std::size_t i = data::kLineWidth - 1; i-- > 0;) {
     if ((*tmpl)[i] == ' ') {
-      (*tmpl)[i] = kCaseMark;
+      (*tmpl)[i] = data::CaseMark;
       return true;
     }
   }
@@ -67,7 +67,7 @@ bool ExpandGaps(std::string_view text, char32_t placeholder, LettersForm* out, s
       std::size_t p = 0;
       cls = spec.empty() ? 0 : pc::DecodeUtf8(spec, &p);
       if (spec.empty() || p != spec.size() || cls == ' ' ||
-          pc::UnicodeToCp866(cls) == std::optional<uint8_t>(kCaseMarkByte)) {
+          pc::UnicodeToCp866(cls) == static_cast<uint8_t>(data::CaseMark)) {
         *error = "gap {" + std::string(inside) +
                  "}: the class after \"|\" must be one template character (R, L, A, !, N, H, B, "
                  "S, X or an exact character)";
@@ -128,13 +128,13 @@ bool ReadLetters(const TableReader& r, Task* task) {
     w.verbatim = w.verbatim && !notation;
     return w;
   };
-  bool ok = ToField(form.line, kLineWidth, "line", at("line"), r.Out(), &task->pscr);
+  bool ok = ToField(form.line, data::kLineWidth, "line", at("line"), r.Out(), &task->pscr);
   // In the notation the template and the answer are as long as the line.
   if (!ok && notation) return false;
-  ok = ToField(form.tmpl, kLineWidth, "template", at("template"), r.Out(), &task->pctr) && ok;
-  ok = ToField(form.answer, kLineWidth, "answer", at("answer"), r.Out(), &task->pcdm[0]) && ok;
+  ok = ToField(form.tmpl, data::kLineWidth, "template", at("template"), r.Out(), &task->pctr) && ok;
+  ok = ToField(form.answer, data::kLineWidth, "answer", at("answer"), r.Out(), &task->pcdm[0]) && ok;
   if (!ok) return false;
-  if (task->pctr.find(kCaseMark) != std::string::npos) {
+  if (task->pctr.find(data::CaseMark) != std::string::npos) {
     r.FailAt("template", "template: write case = true instead of the case mark \"Ї\"");
     return false;
   }

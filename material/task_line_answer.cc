@@ -9,11 +9,12 @@ namespace material {
 bool ReadSpacing(const TableReader& r, Task* task) {
   auto line = r.String("line"), answer = r.String("answer");
   if (!line || !answer) return false;
-  bool ok = ToField(*line, kLineWidth, "line", r.At("line"), r.Out(), &task->pscr);
-  ok = ToField(*answer, kLineWidth, "answer", r.At("answer"), r.Out(), &task->pcdm[0]) && ok;
+  bool ok = ToField(*line, data::kLineWidth, "line", r.At("line"), r.Out(), &task->pscr);
+  ok = ToField(*answer, data::kLineWidth, "answer", r.At("answer"), r.Out(), &task->pcdm[0]) && ok;
   if (r.Has("template")) {
     auto tmpl = r.String("template");
-    ok = tmpl && ToField(*tmpl, kLineWidth, "template", r.At("template"), r.Out(), &task->pctr) && ok;
+    ok = tmpl &&
+         ToField(*tmpl, data::kLineWidth, "template", r.At("template"), r.Out(), &task->pctr) && ok;
   } else if (ok) {
     // Every position of the line is open to Space and Del.
     std::size_t n = TrimRight(task->pscr).size();
@@ -25,8 +26,8 @@ bool ReadSpacing(const TableReader& r, Task* task) {
 bool ReadWordOrder(const TableReader& r, Task* task) {
   auto line = r.String("line"), answer = r.String("answer");
   if (!line || !answer) return false;
-  bool ok = ToField(*line, kLineWidth, "line", r.At("line"), r.Out(), &task->pscr);
-  ok = ToField(*answer, kLineWidth, "answer", r.At("answer"), r.Out(), &task->pcdm[0]) && ok;
+  bool ok = ToField(*line, data::kLineWidth, "line", r.At("line"), r.Out(), &task->pscr);
+  ok = ToField(*answer, data::kLineWidth, "answer", r.At("answer"), r.Out(), &task->pcdm[0]) && ok;
   return ok;
 }
 

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "material/alphabet.h"
 #include "material/task_source.h"
 #include "material/text.h"
 #include "pc/cp866.h"
+#include "tutor/data/task_rules.h"
 
 namespace material {
 namespace {
@@ -19,22 +19,22 @@ bool ReadMarking(const TableReader& r, Task* task) {
   auto line = r.String("line");
   auto marks = r.String("marks");
   if (!line || !marks) return false;
-  if (!ToField(*line, kLineWidth, "line", r.At("line"), r.Out(), &task->pscr)) return false;
+  if (!ToField(*line, data::kLineWidth, "line", r.At("line"), r.Out(), &task->pscr)) return false;
 
   // Categories never given, unused ones and element 10 get a background no
   // cell can carry, so that the check finds them right with no letters.
   for (std::size_t m = 0; m < 10; ++m) {
     task->cf[m] = 0;
-    task->cb[m] = kUnusedBack;
+    task->cb[m] = data::kUnusedCategory;
   }
   const toml::node* node = r.Table().get("categories");
   const toml::array* cats = node ? node->as_array() : nullptr;
-  if (!cats || cats->empty() || cats->size() > kCategories) {
+  if (!cats || cats->empty() || cats->size() > data::kCategories) {
     r.FailAt("categories", "\"categories\": 1 to 9 categories, e.g. [{ name = \"Гласные\", fore = 14, back = 4 }]");
     return false;
   }
   bool ok = true;
-  std::array<bool, kCategories> used{};
+  std::array<bool, data::kCategories> used{};
   for (std::size_t m = 0; m < cats->size(); ++m) {
     const toml::table* t = (*cats)[m].as_table();
     Where where = AtNode(r.At(), (*cats)[m]);
@@ -75,7 +75,7 @@ bool ReadMarking(const TableReader& r, Task* task) {
   while (pos < marks->size()) {
     std::size_t start = pos;
     char32_t c = pc::DecodeUtf8(*marks, &pos);
-    if (i >= kLineWidth || (i >= CountChars(*line) && c != ' ' && c != '.')) {
+    if (i >= data::kLineWidth || (i >= CountChars(*line) && c != ' ' && c != '.')) {
       r.Out()->Add(r.At("marks").Char(i), "\"marks\" is longer than the line");
       return false;
     }
@@ -86,7 +86,7 @@ bool ReadMarking(const TableReader& r, Task* task) {
         r.Out()->Add(r.At("marks").Char(i), "marks: position " + std::to_string(i + 1) + " names category " +
                std::to_string(m + 1) + ", which the task does not use");
         ok = false;
-      } else if (!IsMarkLetter(letter)) {
+      } else if (!data::IsMarkLetter(static_cast<char>(letter))) {
         r.Out()->Add(r.At("marks").Char(i), "marks: position " + std::to_string(i + 1) + " (\"" +
                pc::FromCp866(std::string(1, static_cast<char>(letter))) +
                "\") is not a letter; only letters are checked");

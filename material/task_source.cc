@@ -17,7 +17,7 @@ bool ReadTask(const TableReader& r, int32_t exercise, Task* task) {
 
   const toml::node* rules = r.Table().get("rules");
   const toml::array* list = rules ? rules->as_array() : nullptr;
-  if (!list || list->empty() || list->size() > kMaxRules) {
+  if (!list || list->empty() || list->size() > data::kMaxRules) {
     r.FailAt("rules", "\"rules\": 1 to 6 page numbers, e.g. rules = [101]");
     ok = false;
   } else {
@@ -52,19 +52,19 @@ bool ReadTask(const TableReader& r, int32_t exercise, Task* task) {
     }
   };
   if (*kind == "letters") {
-    task->vz = kLetters;
+    task->vz = data::KindLetters;
     keys({"text", "gap", "case", "line", "template", "answer"});
     ok = ReadLetters(r, task) && ok;
   } else if (*kind == "marking") {
-    task->vz = kMarking;
+    task->vz = data::KindMarking;
     keys({"line", "marks", "categories"});
     ok = ReadMarking(r, task) && ok;
   } else if (*kind == "spacing") {
-    task->vz = kSpacing;
+    task->vz = data::KindSpacing;
     keys({"line", "answer", "template"});
     ok = ReadSpacing(r, task) && ok;
   } else if (*kind == "order") {
-    task->vz = kWordOrder;
+    task->vz = data::KindWordOrder;
     keys({"line", "answer"});
     ok = ReadWordOrder(r, task) && ok;
   } else {

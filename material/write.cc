@@ -67,13 +67,13 @@ bool WriteAll(const Catalogue& cat, std::string* error) {
       ZAD.CF(i) = t.cf[i - 1];
       ZAD.CB(i) = t.cb[i - 1];
     }
-    for (int i = 1; i <= static_cast<int>(kMaxRules); ++i) ZAD.KPR(i) = t.kpr[i - 1];
+    for (int i = 1; i <= data::kMaxRules; ++i) ZAD.KPR(i) = t.kpr[i - 1];
   }, error);
   ok = ok && WriteFile(PRA, cat.rules, [](const RulePage& p) {
     PRA.KPR = p.kpr;
-    for (int y = 1; y <= static_cast<int>(kRuleLines); ++y) {
+    for (int y = 1; y <= data::kRuleLines; ++y) {
       PRA.PRAVILO(y) = p.pravilo[y - 1];
-      for (int x = 1; x <= static_cast<int>(kRuleWidth); ++x) {
+      for (int x = 1; x <= data::kRuleWidth; ++x) {
         PRA.CF(y, x) = p.cf[y - 1][x - 1];
         PRA.CB(y, x) = p.cb[y - 1][x - 1];
       }

@@ -18,7 +18,7 @@ std::string Joined(const std::vector<std::string>& v) {
 
 struct LineCase {
   const char* name;
-  Kind kind;
+  data::TaskKind kind;
   const char* line;
   const char* tmpl;
   const char* answer;
@@ -40,51 +40,51 @@ TEST_P(LineCheck, Verdict) {
 
 const LineCase kLineCases[] = {
     // Letters.
-    {"LettersCyrillicGap", kLetters, "в.да", " R  ", "вода", nullptr},
-    {"LettersCaseIgnored", kLetters, "В.ДА", " R  ", "вода", nullptr},
-    {"LettersYoIsNotYO", kLetters, ".ж", "ё ", "Ёж", "cannot be reached"},
-    {"LettersYoTypedExactly", kLetters, ".ж", "R ", "ёж", nullptr},
-    {"LettersDigitClassRefusesLetter", kLetters, "в.да", " N  ", "вода", "character at position 2"},
-    {"LettersLatinClassRefusesCyrillic", kLetters, "в.да", " L  ", "вода", "character at position 2"},
-    {"LettersExactClass", kLetters, "в.да", " о  ", "вода", nullptr},
-    {"LettersExactClassOtherChar", kLetters, "в.да", " а  ", "вода", "character at position 2"},
-    {"LettersBlankRemovesPlaceholder", kLetters, "кожа..ый", "    RR  ", "кожаный", nullptr},
+    {"LettersCyrillicGap", data::KindLetters, "в.да", " R  ", "вода", nullptr},
+    {"LettersCaseIgnored", data::KindLetters, "В.ДА", " R  ", "вода", nullptr},
+    {"LettersYoIsNotYO", data::KindLetters, ".ж", "ё ", "Ёж", "cannot be reached"},
+    {"LettersYoTypedExactly", data::KindLetters, ".ж", "R ", "ёж", nullptr},
+    {"LettersDigitClassRefusesLetter", data::KindLetters, "в.да", " N  ", "вода", "character at position 2"},
+    {"LettersLatinClassRefusesCyrillic", data::KindLetters, "в.да", " L  ", "вода", "character at position 2"},
+    {"LettersExactClass", data::KindLetters, "в.да", " о  ", "вода", nullptr},
+    {"LettersExactClassOtherChar", data::KindLetters, "в.да", " а  ", "вода", "character at position 2"},
+    {"LettersBlankRemovesPlaceholder", data::KindLetters, "кожа..ый", "    RR  ", "кожаный", nullptr},
     // Positions are those of the answer line as written, its blanks counted.
-    {"LettersPunctCannotBlank", kLetters, "раму.а", "    ! ", "раму а", "character at position 6"},
-    {"LettersPositionCountsTheAnswersBlanks", kLetters, "а в.да", "   N  ", "а вода",
+    {"LettersPunctCannotBlank", data::KindLetters, "раму.а", "    ! ", "раму а", "character at position 6"},
+    {"LettersPositionCountsTheAnswersBlanks", data::KindLetters, "а в.да", "   N  ", "а вода",
      "character at position 4 (\"о\")"},
-    {"LettersPunctComma", kLetters, "раму  а", "    !  ", "раму, а", nullptr},
-    {"LettersUneditablePlaceholder", kLetters, "в.да", "    ", "вода", "character at position 2"},
-    {"LettersAnyClass", kLetters, "в.да", " X  ", "в%да", nullptr},
-    {"LettersSignClass", kLetters, "5.3", " S ", "5+3", nullptr},
-    {"LettersSolvedAsShown", kLetters, "вода", " R  ", "вода", "already solved"},
-    {"LettersBlanksNeverCount", kLetters, "к.т", " R ", "к о т", nullptr},
+    {"LettersPunctComma", data::KindLetters, "раму  а", "    !  ", "раму, а", nullptr},
+    {"LettersUneditablePlaceholder", data::KindLetters, "в.да", "    ", "вода", "character at position 2"},
+    {"LettersAnyClass", data::KindLetters, "в.да", " X  ", "в%да", nullptr},
+    {"LettersSignClass", data::KindLetters, "5.3", " S ", "5+3", nullptr},
+    {"LettersSolvedAsShown", data::KindLetters, "вода", " R  ", "вода", "already solved"},
+    {"LettersBlanksNeverCount", data::KindLetters, "к.т", " R ", "к о т", nullptr},
     // Spacing.
-    {"SpacingInsert", kSpacing, "незнал", "XXXXXX", "не знал", nullptr},
-    {"SpacingRemove", kSpacing, "по ка", "XXXXX", "пока", nullptr},
-    {"SpacingBoth", kSpacing, "незнал по ка", "XXXXXXXXXXXX", "не знал пока", nullptr},
-    {"SpacingUnmarked", kSpacing, "незнал", "XX XXX", "не знал", "cannot be reached"},
-    {"SpacingTwoBlanksInFrontOfOne", kSpacing, "незнал", "XXXXXX", "не  знал",
+    {"SpacingInsert", data::KindSpacing, "незнал", "XXXXXX", "не знал", nullptr},
+    {"SpacingRemove", data::KindSpacing, "по ка", "XXXXX", "пока", nullptr},
+    {"SpacingBoth", data::KindSpacing, "незнал по ка", "XXXXXXXXXXXX", "не знал пока", nullptr},
+    {"SpacingUnmarked", data::KindSpacing, "незнал", "XX XXX", "не знал", "cannot be reached"},
+    {"SpacingTwoBlanksInFrontOfOne", data::KindSpacing, "незнал", "XXXXXX", "не  знал",
      "cannot be reached"},
-    {"SpacingMarkTakenOver", kSpacing, "x  c", "XX  ", "x c", nullptr},
-    {"SpacingMarkLostForGood", kSpacing, "x  c", "X X ", "xc", "in front of position 4"},
-    {"SpacingOtherLetters", kSpacing, "незнал", "XXXXXX", "не знала", "not the line"},
-    {"SpacingSolvedAsShown", kSpacing, "не знал", "XXXXXXX", "не знал", "already solved"},
+    {"SpacingMarkTakenOver", data::KindSpacing, "x  c", "XX  ", "x c", nullptr},
+    {"SpacingMarkLostForGood", data::KindSpacing, "x  c", "X X ", "xc", "in front of position 4"},
+    {"SpacingOtherLetters", data::KindSpacing, "незнал", "XXXXXX", "не знала", "not the line"},
+    {"SpacingSolvedAsShown", data::KindSpacing, "не знал", "XXXXXXX", "не знал", "already solved"},
     // Word order.
-    {"OrderSwap", kWordOrder, "раму мама мыла", "", "мама мыла раму", nullptr},
-    {"OrderKeepsGaps", kWordOrder, "AB  C D", "", "C  AB D", nullptr},
-    {"OrderGapsMoved", kWordOrder, "AB  C D", "", "C AB  D", "blanks"},
-    {"OrderLeadingBlanks", kWordOrder, " AB C", "", "C AB", "blanks"},
-    {"OrderOtherWord", kWordOrder, "раму мама мыла", "", "мама мыла рама", "reordering"},
-    {"OrderSolvedAsShown", kWordOrder, "мама мыла", "", "мама мыла", "already solved"},
+    {"OrderSwap", data::KindWordOrder, "раму мама мыла", "", "мама мыла раму", nullptr},
+    {"OrderKeepsGaps", data::KindWordOrder, "AB  C D", "", "C  AB D", nullptr},
+    {"OrderGapsMoved", data::KindWordOrder, "AB  C D", "", "C AB  D", "blanks"},
+    {"OrderLeadingBlanks", data::KindWordOrder, " AB C", "", "C AB", "blanks"},
+    {"OrderOtherWord", data::KindWordOrder, "раму мама мыла", "", "мама мыла рама", "reordering"},
+    {"OrderSolvedAsShown", data::KindWordOrder, "мама мыла", "", "мама мыла", "already solved"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LineCheck, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LettersCheck, CaseMarkMakesCaseCount) {
-  Task t = LineTask(kLetters, "В.ДА", " R  ", "вода");
-  t.pctr[10] = kCaseMark;
+  Task t = LineTask(data::KindLetters, "В.ДА", " R  ", "вода");
+  t.pctr[10] = data::CaseMark;
   EXPECT_NE(Joined(TaskProblems(t)).find("cannot be reached"), std::string::npos);
   t.pscr = Field78("в.да");
   EXPECT_TRUE(TaskProblems(t).empty());
@@ -92,18 +92,18 @@ TEST(LettersCheck, CaseMarkMakesCaseCount) {
 
 TEST(LettersCheck, TemplatePosition78IsBlankAfterLoading) {
   std::string line(77, 'a');
-  Task t = LineTask(kLetters, line + ".", "", line + "b");
+  Task t = LineTask(data::KindLetters, line + ".", "", line + "b");
   t.pctr[77] = 'X';
   EXPECT_FALSE(TaskProblems(t).empty());
   // The case mark at position 78 is gone too: the check ignores case.
-  Task u = LineTask(kLetters, "В.ДА", " R  ", "вода");
-  u.pctr[77] = kCaseMark;
+  Task u = LineTask(data::KindLetters, "В.ДА", " R  ", "вода");
+  u.pctr[77] = data::CaseMark;
   EXPECT_TRUE(TaskProblems(u).empty());
 }
 
 TEST(SpacingCheck, MarkAtPosition78IsBlankAfterLoading) {
   std::string line(76, 'a');
-  Task t = LineTask(kSpacing, line + " b", "", line + "b");
+  Task t = LineTask(data::KindSpacing, line + " b", "", line + "b");
   t.pctr[76] = ' ';
   t.pctr[77] = 'X';  // the blank at 77 is unmarked; the mark at 78 is dropped
   EXPECT_FALSE(TaskProblems(t).empty());
@@ -113,7 +113,7 @@ TEST(SpacingCheck, MarkAtPosition78IsBlankAfterLoading) {
 
 TEST(SpacingCheck, CharacterPushedOffTheEndIsLost) {
   std::string line(77, 'a');
-  Task t = LineTask(kSpacing, line + "b", std::string(78, 'X'), " " + line);
+  Task t = LineTask(data::KindSpacing, line + "b", std::string(78, 'X'), " " + line);
   EXPECT_NE(Joined(TaskProblems(t)).find("not the line"), std::string::npos);
 }
 
@@ -126,8 +126,8 @@ struct Category {
 };
 
 Task MarkingTask(const std::string& line, std::initializer_list<Category> cats) {
-  Task t = LineTask(kMarking, line, "", "");
-  for (std::size_t m = 0; m < 10; ++m) t.cb[m] = kUnusedBack;
+  Task t = LineTask(data::KindMarking, line, "", "");
+  for (std::size_t m = 0; m < 10; ++m) t.cb[m] = data::kUnusedCategory;
   std::size_t m = 0;
   for (const Category& c : cats) {
     t.chv[m] = PadRight(pc::ToCp866(c.name), kCategoryWidth);
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MarkingCheck, ::testing::ValuesIn(kMarkingCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KindCheck, UnknownKindRefused) {
-  Task t = LineTask(static_cast<Kind>(5), "a", "", "a");
+  Task t = LineTask(static_cast<data::TaskKind>(5), "a", "", "a");
   EXPECT_NE(Joined(TaskProblems(t)).find("no task kind"), std::string::npos);
 }
 

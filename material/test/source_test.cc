@@ -127,7 +127,7 @@ TEST(GoodSource, RecordsFieldByField) {
   const Task& l = c.cat.tasks[0];
   EXPECT_EQ(l.ku, 10101);
   EXPECT_EQ(l.kz, 1010101);
-  EXPECT_EQ(l.vz, kLetters);
+  EXPECT_EQ(l.vz, data::KindLetters);
   EXPECT_EQ(l.nzad, Cp("Вставьте буквы", 60));
   EXPECT_EQ(l.pscr, Cp("в.да,  г.ра", 78));
   EXPECT_EQ(l.pctr, Cp(" R    ! A  ", 78));
@@ -136,7 +136,7 @@ TEST(GoodSource, RecordsFieldByField) {
   EXPECT_EQ(l.kpr[1], 0);
 
   const Task& m = c.cat.tasks[1];
-  EXPECT_EQ(m.vz, kMarking);
+  EXPECT_EQ(m.vz, data::KindMarking);
   EXPECT_EQ(m.pscr, Cp("вода", 78));
   EXPECT_EQ(m.pctr, std::string(78, ' '));
   EXPECT_EQ(m.pcdm[0], std::string(78, ' '));
@@ -149,16 +149,16 @@ TEST(GoodSource, RecordsFieldByField) {
   EXPECT_EQ(m.cb[0], 4);
   EXPECT_EQ(m.cf[1], 14);
   EXPECT_EQ(m.cb[1], 1);
-  for (std::size_t k = 2; k < 10; ++k) EXPECT_EQ(m.cb[k], kUnusedBack) << k;
+  for (std::size_t k = 2; k < 10; ++k) EXPECT_EQ(m.cb[k], data::kUnusedCategory) << k;
 
   const Task& s = c.cat.tasks[2];
-  EXPECT_EQ(s.vz, kSpacing);
+  EXPECT_EQ(s.vz, data::KindSpacing);
   EXPECT_EQ(s.pscr, Cp("незнал", 78));
   EXPECT_EQ(s.pctr, Cp("XXXXXX", 78));
   EXPECT_EQ(s.pcdm[0], Cp("не знал", 78));
 
   const Task& o = c.cat.tasks[3];
-  EXPECT_EQ(o.vz, kWordOrder);
+  EXPECT_EQ(o.vz, data::KindWordOrder);
   EXPECT_EQ(o.pcdm[0], Cp("мама мыла раму", 78));
 
   ASSERT_EQ(c.cat.rules.size(), 1u);
@@ -185,7 +185,7 @@ TEST(GoodSource, CaseFlagPutsTheCaseMarkOutsideTheGaps) {
   ASSERT_TRUE(c.messages.empty()) << Joined(c.messages);
   const Task& t = c.cat.tasks[0];
   EXPECT_EQ(t.pctr[0], 'R');
-  EXPECT_EQ(t.pctr[76], kCaseMark);
+  EXPECT_EQ(t.pctr[76], data::CaseMark);
   EXPECT_EQ(t.pctr[77], ' ');
 }
 

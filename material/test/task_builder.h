@@ -10,10 +10,10 @@
 namespace material::testing {
 
 inline std::string Field78(const std::string& utf8) {
-  return PadRight(pc::ToCp866(utf8), kLineWidth);
+  return PadRight(pc::ToCp866(utf8), data::kLineWidth);
 }
 
-inline Task LineTask(Kind kind, const std::string& line, const std::string& tmpl,
+inline Task LineTask(data::TaskKind kind, const std::string& line, const std::string& tmpl,
                      const std::string& answer) {
   Task t;
   t.ku = 1;

@@ -1,5 +1,7 @@
 #include "tutor/data/files.h"
 
+#include "tutor/data/task_rules.h"
+
 namespace data {
 
 using files::FileDecl;
@@ -38,19 +40,22 @@ FileDecl ZadDecl() {
            {kLong, "KZ", 4},
            {kByte, "VZ", 1},
            {kString, "NZAD", 60},
-           {kString, "PSCR", 78},
-           {kString, "PCTR", 78},
-           {kString, "PCDM", 78, 10},
-           {kString, "CHV", 15, 10},
-           {kByte, "CF", 1, 10},
-           {kByte, "CB", 1, 10},
-           {kLong, "KPR", 4, 6}},
+           {kString, "PSCR", kLineWidth},
+           {kString, "PCTR", kLineWidth},
+           {kString, "PCDM", kLineWidth, kCategories + 1},  // the answer, then each category's
+           {kString, "CHV", 15, kCategories + 1},
+           {kByte, "CF", 1, kCategories + 1},
+           {kByte, "CB", 1, kCategories + 1},
+           {kLong, "KPR", 4, kMaxRules}},
           {{"ZADK", {"KU", "KZ"}, kUnique}, {"ZADKA", {"KZ"}, kUnique}, {"PTEK1", {"KU"}, kDup}}};
 }
 
 FileDecl PraDecl() {
   return {"PRA", "DAT\\PRAV.DAT", kAttributes,
-          {{kLong, "KPR", 4}, {kString, "PRAVILO", 76, 20}, {kByte, "CF", 1, 20, 76}, {kByte, "CB", 1, 20, 76}},
+          {{kLong, "KPR", 4},
+           {kString, "PRAVILO", kRuleWidth, kRuleLines},
+           {kByte, "CF", 1, kRuleLines, kRuleWidth},
+           {kByte, "CB", 1, kRuleLines, kRuleWidth}},
           {{"PRAK", {"KPR"}, kUnique}}};
 }
 

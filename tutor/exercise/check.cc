@@ -5,6 +5,7 @@
 #include "pc/machine.h"
 #include "tutor/data/files.h"
 #include "tutor/data/program_state.h"
+#include "tutor/data/task_rules.h"
 #include "tutor/exercise/exercise_start.h"
 #include "tutor/exercise/key_loop.h"
 #include "tutor/exercise/session.h"
@@ -24,42 +25,41 @@ std::string WithoutBlanks(std::string_view s) {
 }
 
 std::string ReadRow(int row) {
-  std::string line(kLineWidth, ' ');
-  screen::READSCREEN(row, 2, screen::Var(line.data(), kLineWidth), screen::Picture::Text(kLineWidth));
+  std::string line(data::kLineWidth, ' ');
+  screen::READSCREEN(row, 2, screen::Var(line.data(), data::kLineWidth),
+                     screen::Picture::Text(data::kLineWidth));
   return line;
 }
 
 bool LettersMatch(const TaskSlot& slot, const std::string& pupil) {
   const std::string got = WithoutBlanks(pupil);
   const std::string want = WithoutBlanks(data::ZAD.PCDM(1).view());
-  if (slot.SlotTemplate.find(CaseMark) != std::string::npos) return got == want;
+  if (slot.SlotTemplate.find(data::CaseMark) != std::string::npos) return got == want;
   return UPP(got) == UPP(want);
 }
 
 bool MarkingMatches(ExerciseSession& s, const TaskSlot& slot, int row) {
-  const std::string& alphabet = s.LetterAlphabet;
-  auto is_letter = [&](char c) { return alphabet.find(c) != std::string::npos; };
   bool failed = false;
-  for (int m = 1; m <= 9; ++m) {
+  for (int m = 1; m <= data::kCategories; ++m) {
     const auto i = static_cast<std::size_t>(m);
     std::string expected;
     for (char c : data::ZAD.PCDM(m + 1).view())
-      if (is_letter(c)) expected.push_back(c);
+      if (data::IsMarkLetter(c)) expected.push_back(c);
     const int fore = data::ZAD.CF(m), back = data::ZAD.CB(m);
     std::string& marked = s.MarkedLetters[i];
-    marked.assign(kLineWidth, ' ');
+    marked.assign(data::kLineWidth, ' ');
     std::string letters;
-    for (int p = 1; p <= kLineWidth; ++p) {
+    for (int p = 1; p <= data::kLineWidth; ++p) {
       if (screen::CELLFORE(row, p + 1) != fore || screen::CELLBACK(row, p + 1) != back) continue;
       const char c = s.PupilLine[static_cast<std::size_t>(p - 1)];
       marked[static_cast<std::size_t>(p - 1)] = c;
-      if (is_letter(c)) letters.push_back(c);
+      if (data::IsMarkLetter(c)) letters.push_back(c);
     }
     if (letters != expected) {
       s.MarkVerdict[i] = 0;
       failed = true;
     } else {
-      s.MarkVerdict[i] = slot.SlotMarkBack[i] == kUnusedCategory ? 10 : 1;
+      s.MarkVerdict[i] = slot.SlotMarkBack[i] == data::kUnusedCategory ? 10 : 1;
     }
   }
   return !failed;
@@ -67,10 +67,10 @@ bool MarkingMatches(ExerciseSession& s, const TaskSlot& slot, int row) {
 
 bool Matches(ExerciseSession& s, const TaskSlot& slot, int row) {
   switch (slot.SlotKind) {
-    case kinds::KindLetters: return LettersMatch(slot, s.PupilLine);
-    case kinds::KindMarking: return MarkingMatches(s, slot, row);
-    case kinds::KindSpacing:
-    case kinds::KindWordOrder: return s.PupilLine == data::ZAD.PCDM(1).view();
+    case data::KindLetters: return LettersMatch(slot, s.PupilLine);
+    case data::KindMarking: return MarkingMatches(s, slot, row);
+    case data::KindSpacing:
+    case data::KindWordOrder: return s.PupilLine == data::ZAD.PCDM(1).view();
     default: return false;
   }
 }
@@ -96,14 +96,14 @@ void CheckTasks() {
     data::ZAD.KZ = slot.SlotTaskNo;
     files::GET(data::ZAD, data::ZAD.ZADKA);
     const bool solved = Matches(s, slot, t + 1);
-    if (solved) slot.SlotText.assign(kLineWidth, ' ');
+    if (solved) slot.SlotText.assign(data::kLineWidth, ' ');
     if (credit_test) StoreTaskResult(t, solved);
   }
   int done = 0;
   screen::SETCOLOR(1, 3);
   for (int t = 1; t <= s.TaskCount; ++t) {
     if (!s.TaskSlots[static_cast<std::size_t>(t)].Done()) continue;
-    screen::SHOW(t + 1, 2, std::string(kLineWidth, ' '));
+    screen::SHOW(t + 1, 2, std::string(data::kLineWidth, ' '));
     // The cleared row keeps no mark: a marked cell's colours, kept for the
     // cursor to give back, would leave a coloured blank behind it.
     if (t + 1 == s.HighlightRow) {
@@ -133,8 +133,8 @@ void StoreTaskResult(int t, bool solved) {
   const bool found = ERRORCODE() == 0;
   data::REZ.DATA = DateNumber();
   if (!found) set_key();
-  if (slot.SlotKind == kinds::KindMarking) {
-    for (int m = 1; m <= 9; ++m) {
+  if (slot.SlotKind == data::KindMarking) {
+    for (int m = 1; m <= data::kCategories; ++m) {
       data::REZ.REZ(m) = s.MarkVerdict[static_cast<std::size_t>(m)];
       data::REZ.PR1(m) = s.MarkedLetters[static_cast<std::size_t>(m)];
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pc/keys.h"
+#include "tutor/data/task_rules.h"
 #include "tutor/exercise/session.h"
 #include "tutor/screen/screen.h"
 
@@ -29,10 +30,10 @@ void EditKey(int key) {
   TaskSlot& slot = Session().CursorSlot();
   if (slot.Done()) return;
   switch (slot.SlotKind) {
-    case kinds::KindLetters: KindLetters(key); break;
-    case kinds::KindMarking: KindMarking(key); break;
-    case kinds::KindSpacing: KindSpacing(key); break;
-    case kinds::KindWordOrder: KindWordOrder(key); break;
+    case data::KindLetters: KindLetters(key); break;
+    case data::KindMarking: KindMarking(key); break;
+    case data::KindSpacing: KindSpacing(key); break;
+    case data::KindWordOrder: KindWordOrder(key); break;
     default: break;
   }
 }
@@ -50,7 +51,7 @@ void KindLetters(int key) {
   const TaskSlot& slot = s.CursorSlot();
   const int p = s.CursorColumn - 1;
   const char t = slot.TemplateAt(p);
-  if (t == ' ' || t == CaseMark) return Beep();
+  if (t == ' ' || t == data::CaseMark) return Beep();
   if (key == pc::key::kDel) {
     s.CursorCellFore = 1;
     s.CursorCellBack = 3;
@@ -58,7 +59,7 @@ void KindLetters(int key) {
     PaintCursorCell(s);
     return;
   }
-  if (!TemplateAccepts(t, key)) return Beep();
+  if (!data::TemplateAccepts(t, key)) return Beep();
   TypeCharacter(key);
   if (s.CursorColumn == 80) s.CursorColumn = 2;
 }
@@ -74,14 +75,14 @@ void KindSpacing(int key) {
   if (key == pc::key::kDel) {
     if (text[at] != ' ') return Beep();
     // Positions 1..p of the template stay: the mark at p stays at p.
-    if (p < kLineWidth) tmpl.erase(at + 1, 1).push_back(' ');
+    if (p < data::kLineWidth) tmpl.erase(at + 1, 1).push_back(' ');
     else tmpl[at] = ' ';
     text.erase(at, 1).push_back(' ');
     return ShowRow(s, text);
   }
   if (key == ' ') {
     if (text[at] == ' ') return Beep();
-    if (p < kLineWidth) {
+    if (p < data::kLineWidth) {
       tmpl.insert(at + 1, 1, ' ');
       tmpl.pop_back();
     }

@@ -7,15 +7,12 @@ namespace exercise {
 // row below the last task ignore it.
 void EditKey(int key);
 
-void KindLetters(int key);
+void KindLetters(int key);  // a key passes by data::TemplateAccepts
 void KindSpacing(int key);
 void KindMarking(int key);
 void KindWordOrder(int key);
 // An accepted key of KindLetters: its character into the cursor's cell,
 // the cell to 11 on 3 once the cursor has moved on.
 void TypeCharacter(int key);
-
-// Whether the template character t lets the key through (KindLetters).
-bool TemplateAccepts(char t, int key);
 
 }  // namespace exercise

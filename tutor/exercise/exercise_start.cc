@@ -2,10 +2,10 @@
 // upper-case rule by which answers are compared.
 #include "tutor/exercise/exercise_start.h"
 
-#include "pc/cp866.h"
 #include "tutor/catalogue/catalogue_pickers.h"
 #include "tutor/classes/pupil_list.h"
 #include "tutor/data/program_state.h"
+#include "tutor/data/task_rules.h"
 #include "tutor/exercise/exercise_screen.h"
 #include "tutor/exercise/key_loop.h"
 #include "tutor/exercise/load.h"
@@ -13,14 +13,7 @@
 #include "tutor/screen/screen.h"
 
 namespace exercise {
-
-using namespace pc::literals;
 namespace {
-
-// Both hold ё at position 33, so ё stays ё; Ё is in neither and stays Ё.
-constexpr std::string_view kCapitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕёЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"_cp;
-constexpr std::string_view kSmall = "abcdefghijklmnopqrstuvwxyzабвгдеёжзийклмнопрстуфхцчшщъыьэюя"_cp;
-static_assert(kCapitals.size() == 59 && kSmall.size() == 59);
 
 bool PickCancelled() {
   if (data::State().PickCancelled != 1) return false;
@@ -53,12 +46,9 @@ void RunExercise() {
 }
 
 std::string UPP(std::string_view text) {
-  std::string s(text.substr(0, 78));
-  s.resize(78, ' ');
-  for (char& c : s) {
-    std::size_t j = kSmall.find(c);
-    if (j != std::string_view::npos) c = kCapitals[j];
-  }
+  std::string s(text.substr(0, data::kLineWidth));
+  s.resize(data::kLineWidth, ' ');
+  for (char& c : s) c = data::UpperCase(c);
   return s;
 }
 

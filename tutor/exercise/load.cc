@@ -21,41 +21,41 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
-std::string Hint(std::string_view text) { return screen::Center(text, kLineWidth); }
+std::string Hint(std::string_view text) { return screen::Center(text, data::kLineWidth); }
 
 void PrepareTemplate(TaskSlot& slot) {
-  slot.SlotTemplate = data::ZAD.PCTR.str().substr(0, kLineWidth - 1) + " ";
+  slot.SlotTemplate = data::ZAD.PCTR.str().substr(0, data::kLineWidth - 1) + " ";
 }
 
 void PrepareMarking(TaskSlot& slot) {
   std::array<std::string, 10> names;
-  for (int m = 1; m <= 9; ++m) {
+  for (int m = 1; m <= data::kCategories; ++m) {
     auto i = static_cast<std::size_t>(m);
     slot.SlotMarkBack[i] = data::ZAD.CB(m);
     slot.SlotMarkFore[i] = data::ZAD.CF(m);
     names[i] = TrimRight(data::ZAD.CHV(m).str());
     if (names[i].empty() || names[i].back() == '-') {
-      slot.SlotMarkBack[i] = kUnusedCategory;
+      slot.SlotMarkBack[i] = data::kUnusedCategory;
       names[i].clear();
     }
   }
   std::string line1 = std::string(kSelection) + names[1];
   for (std::size_t m = 2; m <= 4; ++m) line1 += " " + names[m];
   std::string line2 = names[5];
-  for (std::size_t m = 6; m <= 9; ++m) line2 += " " + names[m];
-  slot.SlotHints[1] = Hint(line1.substr(0, kLineWidth));
-  slot.SlotHints[2] = Hint(line2.substr(0, kLineWidth));
+  for (std::size_t m = 6; m <= data::kCategories; ++m) line2 += " " + names[m];
+  slot.SlotHints[1] = Hint(line1.substr(0, data::kLineWidth));
+  slot.SlotHints[2] = Hint(line2.substr(0, data::kLineWidth));
 }
 
 void PrepareWords(TaskSlot& slot) {
   std::size_t i = 0;
-  for (int p = 1; p <= kLineWidth;) {
+  for (int p = 1; p <= data::kLineWidth;) {
     if (slot.TextAt(p) == ' ') {
       ++p;
       continue;
     }
     int start = p;
-    while (p <= kLineWidth && slot.TextAt(p) != ' ') ++p;
+    while (p <= data::kLineWidth && slot.TextAt(p) != ' ') ++p;
     ++i;
     slot.SlotWordStart[i] = slot.SlotWordSource[i] = static_cast<uint8_t>(start);
     slot.SlotWordLen[i] = static_cast<uint8_t>(p - start);
@@ -69,19 +69,19 @@ void PrepareWords(TaskSlot& slot) {
 
 void PrepareSlot(TaskSlot& slot) {
   switch (slot.SlotKind) {
-    case kinds::KindLetters:
+    case data::KindLetters:
       PrepareTemplate(slot);
       slot.SlotHints[1] = Hint("DEL - УДАЛИТЬ БУКВУ"_cp);
       break;
-    case kinds::KindSpacing:
+    case data::KindSpacing:
       PrepareTemplate(slot);
       slot.SlotHints[1] = Hint("Клавиша ПРОБЕЛ - раздвинуть слова   "_cp);
       slot.SlotHints[2] = Hint("Клавиша DEL - удалить лишние пробелы"_cp);
       break;
-    case kinds::KindMarking:
+    case data::KindMarking:
       PrepareMarking(slot);
       break;
-    case kinds::KindWordOrder:
+    case data::KindWordOrder:
       PrepareWords(slot);
       break;
     default:
@@ -96,7 +96,7 @@ void LoadTasks() {
   s.TaskCount = 0;
   data::ZAD.KU = exercise;
   SET(data::ZAD.PTEK1, data::ZAD.PTEK1);
-  while (s.TaskCount < kSlots && !EOF_(data::ZAD)) {
+  while (s.TaskCount < data::kMaxTasks && !EOF_(data::ZAD)) {
     NEXT(data::ZAD);
     if (ERRORCODE() != 0 || data::ZAD.KU.get() != exercise) break;
     ++s.TaskCount;
@@ -119,7 +119,8 @@ void LoadTasks() {
     data::ZAD.KZ = slot.SlotTaskNo;
     GET(data::ZAD, data::ZAD.ZADKA);
     slot.SlotText = data::ZAD.PSCR.str();
-    for (int r = 1; r <= 6; ++r) slot.SlotRules[static_cast<std::size_t>(r)] = data::ZAD.KPR(r);
+    for (int r = 1; r <= data::kMaxRules; ++r)
+      slot.SlotRules[static_cast<std::size_t>(r)] = data::ZAD.KPR(r);
     slot.SlotTitle = data::ZAD.NZAD.str();
     slot.SlotKind = data::ZAD.VZ;
     PrepareSlot(slot);

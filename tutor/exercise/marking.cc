@@ -19,7 +19,7 @@ void KindMarking(int key) {
     ++s.CursorColumn;
   } else if (key >= pc::key::F(2) && key <= pc::key::F(10)) {
     const auto m = static_cast<std::size_t>(key - pc::key::F(1));
-    if (slot.SlotMarkBack[m] == kUnusedCategory) return;
+    if (slot.SlotMarkBack[m] == data::kUnusedCategory) return;
     s.CursorCellBack = slot.SlotMarkBack[m];
     s.CursorCellFore = slot.SlotMarkFore[m];
     ++s.CursorColumn;
@@ -66,7 +66,7 @@ void KindWordOrder(int key) {
   std::swap(slot.SlotWordSource[ea], slot.SlotWordSource[eb]);
 
   screen::SETCOLOR(1, 3);
-  screen::SHOW(s.CursorRow, 2, std::string(kLineWidth, ' '));
+  screen::SHOW(s.CursorRow, 2, std::string(data::kLineWidth, ' '));
   for (std::size_t i = 1; i <= static_cast<std::size_t>(count); ++i)
     screen::SHOW(s.CursorRow, start[i] + 1,
                  slot.SlotText.substr(static_cast<std::size_t>(slot.SlotWordSource[i] - 1), len[i]));

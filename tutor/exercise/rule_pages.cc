@@ -47,7 +47,7 @@ void FrameRow(PageImage& image, int y, std::string_view text = {}, int x = 1) {
 }
 
 bool HasNextPage(const TaskSlot& slot, int n) {
-  return n < kRulePages && slot.SlotRules[static_cast<std::size_t>(n + 1)] != 0;
+  return n < data::kMaxRules && slot.SlotRules[static_cast<std::size_t>(n + 1)] != 0;
 }
 
 void ScrollStep(int n_below, int y) {
@@ -60,8 +60,8 @@ void BuildPage(PageImage& image, const TaskSlot& slot, int n, bool credit_test) 
   // The read is not tested: a missing rule leaves the buffer as it was.
   data::PRA.KPR = slot.SlotRules[static_cast<std::size_t>(n)];
   files::GET(data::PRA, data::PRA.PRAK);
-  std::array<std::string, kRuleLines + 1> rule_lines;
-  for (int l = 1; l <= (credit_test ? 1 : kRuleLines); ++l)
+  std::array<std::string, data::kRuleLines + 1> rule_lines;
+  for (int l = 1; l <= (credit_test ? 1 : data::kRuleLines); ++l)
     rule_lines[static_cast<std::size_t>(l)] = data::PRA.PRAVILO(l).str();
   uint8_t* page = pc::Video::Get().Memory() + n * pc::kPageBytes;
   for (int y = 1; y <= pc::kScreenRows; ++y) {
@@ -88,7 +88,8 @@ void SetStartAddress(uint16_t cells) {
 }
 
 void BuildPageRow(PageImage& image, const TaskSlot& slot, int n, int y,
-                  const std::array<std::string, kRuleLines + 1>& rule_lines, bool credit_test) {
+                  const std::array<std::string, data::kRuleLines + 1>& rule_lines,
+                  bool credit_test) {
   switch (y) {
     case 1: {
       std::string text = " " + std::string(kPageNo) + " " + static_cast<char>('0' + n) + " ";
@@ -109,7 +110,7 @@ void BuildPageRow(PageImage& image, const TaskSlot& slot, int n, int y,
   const int line = y - 1;
   for (int x : {1, 2, 79, 80}) Put(image, y, x, kShade, kFrameAttr);
   const std::string& text = rule_lines[static_cast<std::size_t>(line)];
-  for (int c = 1; c <= kRuleWidth; ++c) {
+  for (int c = 1; c <= data::kRuleWidth; ++c) {
     if (credit_test && line > 1) {
       Put(image, y, c + 2, ' ', kCreditBlank);
       continue;

@@ -9,13 +9,14 @@
 #include <functional>
 
 #include "pc/video.h"
+#include "tutor/data/task_rules.h"
 #include "tutor/exercise/session.h"
 
 namespace exercise {
 
-constexpr int kRulePages = 6;
-constexpr int kRuleLines = 20;
-constexpr int kRuleWidth = 76;
+// A task has at most data::kMaxRules rule pages of data::kRuleLines lines
+// of data::kRuleWidth characters.
+
 // The real time of one row step of a scroll, in or back.
 constexpr int kScrollStepMs = 8;
 
@@ -30,7 +31,8 @@ void SetStartAddress(uint16_t cells);
 // and rule_lines (1..20; element 0 unused). In the credit test only line 1
 // is shown.
 void BuildPageRow(PageImage& image, const TaskSlot& slot, int n, int y,
-                  const std::array<std::string, kRuleLines + 1>& rule_lines, bool credit_test);
+                  const std::array<std::string, data::kRuleLines + 1>& rule_lines,
+                  bool credit_test);
 
 // Tests: called after every row step of a scroll, with the new start
 // address already set.

@@ -1,10 +1,6 @@
 #include "tutor/exercise/session.h"
 
-#include "pc/cp866.h"
-
 namespace exercise {
-
-using namespace pc::literals;
 
 int TaskSlot::WordCount() const {
   int n = 0;
@@ -12,11 +8,9 @@ int TaskSlot::WordCount() const {
   return n;
 }
 
-ExerciseSession::ExerciseSession()
-    : LetterAlphabet(
-          "ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕёЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
-          "abcdefghijklmnopqrstuvwxyzабвгдеёжзийклмнопрстуфхцчшщъыьэюя"_cp) {
-  for (std::size_t m = 1; m <= 9; ++m) MarkedLetters[m] = std::string(kLineWidth, ' ');
+ExerciseSession::ExerciseSession() {
+  for (std::size_t m = 1; m <= data::kCategories; ++m)
+    MarkedLetters[m] = std::string(data::kLineWidth, ' ');
 }
 
 ExerciseSession& Session() {

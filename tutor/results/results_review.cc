@@ -12,6 +12,7 @@
 #include "tutor/classes/pupil_list.h"
 #include "tutor/data/files.h"
 #include "tutor/data/program_state.h"
+#include "tutor/data/task_rules.h"
 #include "tutor/files/statements.h"
 #include "tutor/results/review_summary.h"
 #include "tutor/results/review_windows.h"
@@ -22,9 +23,6 @@ namespace results {
 using namespace pc::literals;
 
 namespace {
-
-constexpr uint8_t kMarkingKind = 2;
-constexpr int kCategories = 9;
 
 // Reads f by k with the buffer's key values; a record that cannot be read
 // leaves the buffer cleared, so that its texts show blank.
@@ -161,7 +159,8 @@ void MarkingView() {
   static MarkingDetailWindow view;
   view.title = data::ZAD.NZAD.str();
   view.task_line = data::ZAD.PSCR.str();
-  for (int m = 1; m <= kCategories; ++m) view.marks[static_cast<std::size_t>(m - 1)] = data::REZ.PR1(m).str();
+  for (int m = 1; m <= data::kCategories; ++m)
+    view.marks[static_cast<std::size_t>(m - 1)] = data::REZ.PR1(m).str();
   screen::OPEN(view.window);
   int selected = 1;  // SelectedCategory
   int previous = 1;
@@ -177,7 +176,7 @@ void MarkingView() {
         if (selected > 1) --selected;
         break;
       case pc::key::kDown:
-        if (selected < kCategories) ++selected;
+        if (selected < data::kCategories) ++selected;
         break;
       case pc::key::kEsc:
         return;
@@ -227,7 +226,7 @@ void REE3() {
   // No first rule (0) or no such rule page: the rule line shows blank.
   data::PRA.KPR = data::ZAD.KPR(1).get();
   ReadOrClear(data::PRA, data::PRA.PRAK);
-  if (data::ZAD.VZ == kMarkingKind) {
+  if (data::ZAD.VZ == data::KindMarking) {
     MarkingView();
   } else {
     PlainView();

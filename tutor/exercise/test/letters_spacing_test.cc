@@ -17,34 +17,6 @@ using namespace pc::key;
 std::string Cp(const std::string& utf8) { return pc::ToCp866(utf8); }
 int Code(const char* utf8) { return static_cast<unsigned char>(Cp(utf8)[0]); }
 
-TEST(TemplateClasses, WhichKeysEachClassLetsThrough) {
-  struct Case {
-    const char* tmpl;  // UTF-8, one character
-    std::vector<int> accepted, refused;
-  };
-  const std::vector<Case> cases = {
-      {" ", {}, {'a', ' ', kDel, kEnter}},
-      {"\xF4", {}, {'a', ' ', kDel}},
-      {"L", {'a', 'Z', ' '}, {Code("ж"), '1', Alt('A'), 256 + 'a'}},
-      {"l", {'q'}, {Code("Ж")}},
-      {"R", {Code("Ж"), Code("ж"), Code("я"), 240, 241, ' '}, {'a', '1', 256 + 0x80, 242}},
-      {"A", {'a', Code("ю"), ' '}, {'1', '.', 256 + 'a'}},
-      {"!", {'.', ',', '!', '?', '"', '-', '_', ':', ';', '(', ')'}, {'a', ' ', '\''}},
-      {"N", {'0', '9', Alt('1')}, {'a', ' '}},
-      {"H", {'0', 'F', 'f', 'A'}, {'g', 'G'}},
-      {"B", {'0', '1'}, {'2'}},
-      {"S", {'e', 'E', '#', '}', 0xF9, 0xF1, 0xFD, '>'}, {'a', '!', 0xF0}},
-      {"X", {'a', kEnter, kDel, ' '}, {}},
-      {"Ж", {Code("Ж")}, {Code("ж"), 'a'}},
-      {"5", {'5', 256 + '5'}, {'6'}},
-  };
-  for (const Case& c : cases) {
-    const char t = c.tmpl[0] == '\xF4' ? '\xF4' : Cp(c.tmpl)[0];
-    for (int k : c.accepted) EXPECT_TRUE(TemplateAccepts(t, k)) << c.tmpl << " " << k;
-    for (int k : c.refused) EXPECT_FALSE(TemplateAccepts(t, k)) << c.tmpl << " " << k;
-  }
-}
-
 class LettersTest : public ExerciseTest {
  protected:
   void SetUp() override {

@@ -54,9 +54,9 @@ class RulePagesTest : public ExerciseTest {
   static void AddRule(int32_t k, uint8_t back, uint8_t fore) {
     data::PRA.ClearRecord();
     data::PRA.KPR = k;
-    for (int l = 1; l <= kRuleLines; ++l) {
-      data::PRA.PRAVILO(l) = pc::ToCp866(Pad(LineText(k, l), kRuleWidth));
-      for (int c = 1; c <= kRuleWidth; ++c) {
+    for (int l = 1; l <= data::kRuleLines; ++l) {
+      data::PRA.PRAVILO(l) = pc::ToCp866(Pad(LineText(k, l), data::kRuleWidth));
+      for (int c = 1; c <= data::kRuleWidth; ++c) {
         data::PRA.CF(l, c) = back;
         data::PRA.CB(l, c) = fore;
       }
@@ -140,7 +140,7 @@ TEST_F(RulePagesTest, F1OnASolvedRowOrBelowTheTasksDoesNothing) {
     SCOPED_TRACE(c.what);
     scope_.reset();
     StartWithRules({1, 2, 0, 0, 0, 0});
-    if (c.solve_first) Session().TaskSlots[1].SlotText = std::string(kLineWidth, ' ');
+    if (c.solve_first) Session().TaskSlots[1].SlotText = std::string(data::kLineWidth, ' ');
     steps_.clear();
     Keys(c.keys);
     EXPECT_EQ(Beeps(), 0);
@@ -189,7 +189,7 @@ TEST_F(RulePagesTest, LayoutOfAPage) {
   for (int row = 2; row <= 21; ++row) {
     SCOPED_TRACE(row);
     const std::string text = RowText(1, row);
-    EXPECT_EQ(text, "░░" + Pad(LineText(1, row - 1), kRuleWidth) + "░░");
+    EXPECT_EQ(text, "░░" + Pad(LineText(1, row - 1), data::kRuleWidth) + "░░");
     EXPECT_TRUE(FrameAttr(1, row, 1, 2));
     EXPECT_TRUE(FrameAttr(1, row, 79, 80));
     EXPECT_EQ(AttrOn(1, row, 3), 0x41);
@@ -254,19 +254,19 @@ TEST_F(RulePagesTest, GoingForwardAgainReadsThePageAgain) {
     if (waits_.size() != 4) return;
     data::PRA.KPR = 2;
     files::GET(data::PRA, data::PRA.PRAK);
-    data::PRA.PRAVILO(1) = pc::ToCp866(Pad("новое", kRuleWidth));
+    data::PRA.PRAVILO(1) = pc::ToCp866(Pad("новое", data::kRuleWidth));
     files::PUT(data::PRA);
   });
   Keys({kF1, kDown, kUp, kDown, kEsc});
   EXPECT_EQ(waits_, (std::vector<uint16_t>{0, 2000, 4000, 2000, 4000, 0}));
-  EXPECT_EQ(RowText(2, 2), "░░" + Pad("новое", kRuleWidth) + "░░");
+  EXPECT_EQ(RowText(2, 2), "░░" + Pad("новое", data::kRuleWidth) + "░░");
   EXPECT_EQ(steps_, Join({ScrollIn(1), ScrollIn(2), ScrollOut(2), ScrollIn(2), ScrollOut(2), ScrollOut(1)}));
 }
 
 TEST_F(RulePagesTest, AMissingRuleShowsTheBufferAsItIs) {
   StartWithRules({1, 99, 0, 0, 0, 0});
   Keys({kF1, kDown, kEsc});
-  EXPECT_EQ(RowText(2, 2), "░░" + Pad(LineText(1, 1), kRuleWidth) + "░░");
+  EXPECT_EQ(RowText(2, 2), "░░" + Pad(LineText(1, 1), data::kRuleWidth) + "░░");
   EXPECT_EQ(RowText(2, 1), Shade(32) + " Страница номер 2 " + Shade(30));
   scope_.reset();
   StartWithRules({0, 0, 0, 0, 0, 0});
@@ -278,11 +278,11 @@ TEST_F(RulePagesTest, AMissingRuleShowsTheBufferAsItIs) {
 TEST_F(RulePagesTest, CreditTestShowsOnlyTheFirstLine) {
   StartWithRules({3, 0, 0, 0, 0, 0}, /*credit_test=*/true);
   Keys({kF1, kEsc});
-  EXPECT_EQ(RowText(1, 2), "░░" + Pad(LineText(3, 1), kRuleWidth) + "░░");
+  EXPECT_EQ(RowText(1, 2), "░░" + Pad(LineText(3, 1), data::kRuleWidth) + "░░");
   EXPECT_EQ(AttrOn(1, 2, 3), 0x41);
   for (int row = 3; row <= 21; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(RowText(1, row), "░░" + std::string(kRuleWidth, ' ') + "░░");
+    EXPECT_EQ(RowText(1, row), "░░" + std::string(data::kRuleWidth, ' ') + "░░");
     for (int c = 3; c <= 78; ++c) ASSERT_EQ(AttrOn(1, row, c), 0x30) << c;
     EXPECT_TRUE(FrameAttr(1, row, 1, 2));
     EXPECT_TRUE(FrameAttr(1, row, 79, 80));

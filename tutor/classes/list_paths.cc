@@ -11,8 +11,8 @@ namespace classes {
 
 namespace {
 
-constexpr int kDuplicate = 40;
-constexpr int kHeld = 43;
+using files::kDuplicate;
+using files::kHeld;
 
 // The next free number: the highest stored + 1, or 1.
 int32_t NextNumber(const RecordList& r) {

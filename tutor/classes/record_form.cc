@@ -23,9 +23,9 @@ constexpr int kMessageWidth = 30;
 constexpr int kNameField = 2;
 constexpr int kWriteField = 3;
 constexpr int kConfirmField = 4;
-constexpr int kNotFound = 35;
-constexpr int kHeld = 43;
-constexpr int kDuplicate = 40;
+using files::kDuplicate;
+using files::kHeld;
+using files::kNotFound;
 constexpr double kNoWait = 0.1;
 constexpr double kTakeOver = 120;
 

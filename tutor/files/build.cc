@@ -72,7 +72,7 @@ class TreeWriter {
       base += s;
     }
     total_nodes_ = base - 1;
-    if (total_nodes_ > UINT32_MAX) HaltWith(subject_, 38, 0);
+    if (total_nodes_ > UINT32_MAX) HaltWith(subject_, kInvalidKeyFile, 0);
     total_ = total;
   }
 
@@ -190,7 +190,7 @@ void ForEachLive(DataFile& f, Fn fn) {
     std::size_t got = 0;
     if (int e = f.dat.ReadAt(SlotOffset(f, static_cast<uint32_t>(n)), buf.data(), buf.size(), &got))
       HaltIo(Subject(f), e);
-    if (got < buf.size()) HaltWith(Subject(f), 36, pc::LastDosError());
+    if (got < buf.size()) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
     for (uint32_t i = 0; i < count; ++i) {
       const uint8_t* s = buf.data() + i * len;
       if (!(s[0] & kStatusDeleted)) fn(static_cast<uint32_t>(n + i), s);
@@ -283,7 +283,7 @@ class RunFile {
   void Read(uint64_t off, uint8_t* p, std::size_t n) {
     std::size_t got = 0;
     if (int e = file_.ReadAt(off, p, n, &got)) HaltIo(file_.path(), e);
-    if (got < n) HaltWith(file_.path(), 36, pc::LastDosError());
+    if (got < n) HaltWith(file_.path(), kInvalidDataFile, pc::LastDosError());
   }
   uint64_t size() const { return size_; }
 
@@ -474,7 +474,7 @@ void detail::RepairKeys(DataFile& f) {
   for (std::size_t k = 0; k < f.keys.size(); ++k) {
     const std::string path = pc::HostPath(l.KeyFileName(static_cast<int>(k)));
     int e = f.keys[k]->Reopen();
-    if (e == 38 || e == 27 || e == 42 || (e == 0 && f.keys[k]->mark())) HaltWith(path, e ? e : 46, pc::LastDosError());
+    if (e == kInvalidKeyFile || e == kFileMismatch || e == kInvalidKeyDecl || (e == 0 && f.keys[k]->mark())) HaltWith(path, e ? e : kRebuildKeys, pc::LastDosError());
     if (e) HaltIo(path, e);
   }
   f.key_generation.assign(f.keys.size(), f.generation);
@@ -485,7 +485,7 @@ std::size_t BuildBudget() { return g_budget; }
 
 void BUILD(DataFile& f) {
   Post(0);
-  if (f.is_shared()) HaltWith(Subject(f), 63, pc::LastDosError());
+  if (f.is_shared()) HaltWith(Subject(f), kExclusiveRequired, pc::LastDosError());
   if (f.is_open()) {
     for (auto& k : f.keys) {
       k->Flush();
@@ -494,7 +494,7 @@ void BUILD(DataFile& f) {
     f.keys.clear();
   } else {
     int code = OpenFile(f, false, false);
-    if (code != 0 && code != 67) HaltWith("ERROR IN BUILD", code, pc::LastDosError());
+    if (code != 0 && code != kReadOnly) HaltWith("ERROR IN BUILD", code, pc::LastDosError());
   }
   RequireWritable(f);
   MendHeader(f);
@@ -512,7 +512,7 @@ void BUILD(DataFile& f) {
   f.key_generation.assign(f.keys.size(), f.generation);
   for (auto& k : f.keys) k->SetCacheLimit(f.cache_limit_default);
   f.current = 0;
-  if (report.any()) Post(40);
+  if (report.any()) Post(kDuplicate);
 }
 
 }  // namespace files

@@ -55,17 +55,17 @@ void HOLD(DataFile& f) {
 void RELEASE(DataFile& f) {
   Post(0);
   if (!f.is_open()) {
-    Post(33);
+    Post(kNotAvailable);
     return;
   }
   Statement st(f);
   if (f.current == 0 || f.current > Slots(f)) {
-    Post(33);
+    Post(kNotAvailable);
     return;
   }
   uint8_t status = ReadStatus(f, f.current);
   if ((status & kStatusHeld) && f.held != f.current) {
-    Post(33);
+    Post(kNotAvailable);
     return;
   }
   if (f.held == f.current) EndOwnHold(f);

@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 #include "pc/cp866.h"
@@ -141,7 +142,7 @@ void AppendDump(const std::vector<std::string>& lines) {
 int ERRORCODE() { return g_errorcode; }
 
 std::string_view ErrorText(int code) {
-  if (code < 0 || code > 73) return "UNKNOWN ERROR";
+  if (code < 0 || code >= static_cast<int>(std::size(kTexts))) return "UNKNOWN ERROR";
   return kTexts[code];
 }
 

@@ -7,9 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "tutor/files/error_codes.h"
+
 namespace files {
 
-// The code of the last statement (0 = success).
+// The code of the last statement (0 = success; error_codes.h names the
+// others).
 int ERRORCODE();
 // Its text in code page 866: "" for 0, the table's text for 1 to 73,
 // "UNKNOWN ERROR" above.

@@ -26,26 +26,26 @@ int CheckName(const std::string& name) {
     std::string part = name.substr(start, i - start);
     start = i + 1;
     if (part.empty()) {
-      if (i == name.size()) return 45;
+      if (i == name.size()) return kInvalidName;
       continue;
     }
     if (part == "." || part == "..") continue;
     std::size_t dot = part.find('.');
     std::string base = part.substr(0, dot);
     std::string ext = dot == std::string::npos ? "" : part.substr(dot + 1);
-    if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos) return 45;
+    if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos) return kInvalidName;
     for (char c : part) {
       auto u = static_cast<unsigned char>(c);
-      if (u < 0x20 || std::strchr("\"*+,:;<=>?[]|", c)) return 45;
+      if (u < 0x20 || std::strchr("\"*+,:;<=>?[]|", c)) return kInvalidName;
     }
     base_name = part;
   }
   std::size_t dot = base_name.find('.');
   std::string ext = dot == std::string::npos ? "" : base_name.substr(dot + 1);
   auto base36 = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); };
-  if (ext == "BLD" || ext == "KTP") return 66;
-  if (ext.size() == 3 && ext[0] == '$' && base36(ext[1]) && base36(ext[2])) return 66;  // a key file being built
-  if (ext.size() == 3 && (ext[0] == 'K' || ext[0] == 'I') && base36(ext[1]) && base36(ext[2])) return 66;
+  if (ext == "BLD" || ext == "KTP") return kInvalidExtension;
+  if (ext.size() == 3 && ext[0] == '$' && base36(ext[1]) && base36(ext[2])) return kInvalidExtension;  // a key file being built
+  if (ext.size() == 3 && (ext[0] == 'K' || ext[0] == 'I') && base36(ext[1]) && base36(ext[2])) return kInvalidExtension;
   return 0;
 }
 
@@ -67,34 +67,34 @@ int CheckDataFile(DataFile& f) {
   uint8_t h[kHeaderSize];
   std::size_t got = 0;
   if (int e = f.dat.ReadAt(0, h, sizeof h, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
-  if (got < sizeof h || Get16(h + kOffSignature) != kSignature) HaltOpen(f, f.dat.path(), 36);
+  if (got < sizeof h || Get16(h + kOffSignature) != kSignature) HaltOpen(f, f.dat.path(), kInvalidDataFile);
   uint16_t attr = Get16(h + kOffAttributes);
   uint16_t want = l.decl.attributes;
-  if ((attr & (kAttrOwner | kAttrEncrypt)) != (want & (kAttrOwner | kAttrEncrypt))) HaltOpen(f, f.dat.path(), 47);
-  if (attr & kAttrRefuse) return Fail(f, 27);
+  if ((attr & (kAttrOwner | kAttrEncrypt)) != (want & (kAttrOwner | kAttrEncrypt))) HaltOpen(f, f.dat.path(), kInvalidRecordDecl);
+  if (attr & kAttrRefuse) return Fail(f, kFileMismatch);
   const uint16_t compared = kAttrOwner | kAttrEncrypt | kAttrMemo | kAttrReclaim;
   if (Get16(h + kOffRecordLength) != l.record_length || h[kOffKeyCount] != l.keys.size() ||
       (attr & compared) != (want & compared))
-    HaltOpen(f, f.dat.path(), 47);
+    HaltOpen(f, f.dat.path(), kInvalidRecordDecl);
   std::memcpy(f.hdr, h, sizeof h);
   uint64_t off = kHeaderSize;
   std::size_t field_bytes = std::size_t{Get16(h + kOffFieldCount)} * kFieldDescSize;
   std::vector<uint8_t> buf(field_bytes);
   if (int e = f.dat.ReadAt(off, buf.data(), field_bytes, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
-  if (got < field_bytes) HaltOpen(f, f.dat.path(), 47);
+  if (got < field_bytes) HaltOpen(f, f.dat.path(), kInvalidRecordDecl);
   off += field_bytes;
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     uint8_t kd[kKeyDescSize];
     if (int e = f.dat.ReadAt(off, kd, sizeof kd, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
-    if (got < sizeof kd) HaltOpen(f, f.dat.path(), 38);
+    if (got < sizeof kd) HaltOpen(f, f.dat.path(), kInvalidKeyFile);
     std::size_t comp_bytes = std::size_t{kd[0]} * kComponentSize;
     buf.resize(comp_bytes);
     if (int e = f.dat.ReadAt(off + sizeof kd, buf.data(), comp_bytes, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
-    if (got < comp_bytes) HaltOpen(f, f.dat.path(), 38);
+    if (got < comp_bytes) HaltOpen(f, f.dat.path(), kInvalidKeyFile);
     off += sizeof kd + comp_bytes;
     const KeyLayout& key = l.keys[k];
     if (kd[18] != key.length || (kd[17] & kKeyCheckedBits) != (key.flags & kKeyCheckedBits))
-      HaltOpen(f, pc::HostPath(l.KeyFileName(static_cast<int>(k))), 42);
+      HaltOpen(f, pc::HostPath(l.KeyFileName(static_cast<int>(k))), kInvalidKeyDecl);
   }
   // The pictures (a count, then that many bytes) and the arrays (6 bytes
   // and 4 per pair) end the descriptor area, and record 1 follows it: an
@@ -102,16 +102,16 @@ int CheckDataFile(DataFile& f) {
   for (uint16_t i = 0; i < Get16(h + kOffPictureCount); ++i) {
     uint8_t c[2];
     if (int e = f.dat.ReadAt(off, c, sizeof c, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
-    if (got < sizeof c) HaltOpen(f, f.dat.path(), 36);
+    if (got < sizeof c) HaltOpen(f, f.dat.path(), kInvalidDataFile);
     off += sizeof c + Get16(c);
   }
   for (uint16_t i = 0; i < Get16(h + kOffArrayCount); ++i) {
     uint8_t a[4];
     if (int e = f.dat.ReadAt(off, a, sizeof a, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
-    if (got < sizeof a) HaltOpen(f, f.dat.path(), 36);
+    if (got < sizeof a) HaltOpen(f, f.dat.path(), kInvalidDataFile);
     off += kArrayDescBase + uint64_t{kArrayPairSize} * Get16(a + 2);
   }
-  if (H32(f, kOffFirstSlot) != off) HaltOpen(f, f.dat.path(), 36);
+  if (H32(f, kOffFirstSlot) != off) HaltOpen(f, f.dat.path(), kInvalidDataFile);
   return 0;
 }
 
@@ -128,9 +128,9 @@ void CheckCounts(DataFile& f) {
   uint64_t size = 0;
   if (int e = f.dat.Size(&size)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
   const uint64_t first = H32(f, kOffFirstSlot);
-  if (!SlotsFit(f, size) && !(CountsZero(f) && size >= first)) HaltOpen(f, f.dat.path(), 36);
+  if (!SlotsFit(f, size) && !(CountsZero(f) && size >= first)) HaltOpen(f, f.dat.path(), kInvalidDataFile);
   for (int off : {kOffDeleted, kOffChainHead, kOffHighest, kOffLowest})
-    if (H32(f, off) > Slots(f)) HaltOpen(f, f.dat.path(), 36);
+    if (H32(f, off) > Slots(f)) HaltOpen(f, f.dat.path(), kInvalidDataFile);
 }
 
 }  // namespace
@@ -172,12 +172,12 @@ int OpenEachKeyFile(DataFile& f, pc::DosShare share) {
     auto key = std::make_unique<KeyFile>(l.keys[k]);
     std::string name = l.KeyFileName(static_cast<int>(k));
     int e = key->Open(name, access, share);
-    if (e == pc::dos_error::kFileNotFound) return Fail(f, 46);
+    if (e == pc::dos_error::kFileNotFound) return Fail(f, kRebuildKeys);
     if (e) return Fail(f, e);
     int c = key->LoadHeader();
-    if (c == 42) HaltOpen(f, key->path(), 42);
+    if (c == kInvalidKeyDecl) HaltOpen(f, key->path(), kInvalidKeyDecl);
     if (c == 0 && key->mark()) {
-      if (f.read_only) return Fail(f, 46);
+      if (f.read_only) return Fail(f, kRebuildKeys);
       marked = true;  // rebuilt below, whatever its nodes hold
     } else if (c == 0) {
       c = key->CheckLength();
@@ -211,7 +211,7 @@ void CloseFiles(DataFile& f) {
 }
 
 int OpenFile(DataFile& f, bool shared, bool with_keys) {
-  if (f.is_open()) return 51;
+  if (f.is_open()) return kAlreadyOpen;
   std::string name = NormalizeDosName(f.layout().decl.dos_name);
   if (int c = CheckName(name)) return c;
   pc::DosShare share = shared ? pc::DosShare::kDenyNone : pc::DosShare::kDenyWrite;
@@ -247,7 +247,7 @@ int OpenFile(DataFile& f, bool shared, bool with_keys) {
   f.arm = DataFile::Arm::kNone;
   f.held = 0;
   RegisterOpenFile(&f, f.dat.path());
-  return f.read_only ? 67 : 0;
+  return f.read_only ? kReadOnly : 0;
 }
 
 }  // namespace detail
@@ -258,7 +258,7 @@ void SHARE(DataFile& f) { Post(OpenFile(f, true, true)); }
 
 void CLOSE(DataFile& f) {
   if (!f.is_open()) {
-    Post(37);
+    Post(kNotOpen);
     return;
   }
   Post(0);
@@ -299,7 +299,7 @@ void PutInPlace(const std::string& built, const std::string& dos_name) {
 void CREATE(DataFile& f) {
   const Layout& l = f.layout();
   if (!(l.decl.attributes & kAttrCreate)) {
-    Post(54);
+    Post(kNoCreate);
     return;
   }
   std::string name = NormalizeDosName(l.decl.dos_name);

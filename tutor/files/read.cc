@@ -99,7 +99,7 @@ bool StepInPlace(DataFile& f, bool forward) {
 void Step(DataFile& f, bool forward) {
   Post(0);
   if (!f.is_open()) {
-    Post(33);
+    Post(kNotAvailable);
     return;
   }
   Statement st(f);
@@ -125,7 +125,7 @@ void Step(DataFile& f, bool forward) {
       f.bof = f.seq_key < 0 ? e.rec <= H32(f, kOffLowest) && !order.Before(e).ok : !order.Before(e).ok;
     }
   };
-  if (!ReadHeld(f, st, locate, accept, 33) && ERRORCODE() == 33) {
+  if (!ReadHeld(f, st, locate, accept, kNotAvailable) && ERRORCODE() == kNotAvailable) {
     if (forward) f.eof = true;
     else f.bof = true;
   }
@@ -141,7 +141,7 @@ void GET(DataFile& f, int64_t n) {
     EndOwnHold(f);
     f.arm = DataFile::Arm::kNone;
     f.current = 0;
-    Post(35);
+    Post(kNotFound);
     return;
   }
   auto locate = [&](bool skip) {
@@ -150,7 +150,7 @@ void GET(DataFile& f, int64_t n) {
     it.rec = static_cast<uint32_t>(n);
     return it;
   };
-  ReadHeld(f, st, locate, [](const Item&) {}, 35);
+  ReadHeld(f, st, locate, [](const Item&) {}, kNotFound);
 }
 
 void GET(DataFile& f, const Key& k) {
@@ -165,7 +165,7 @@ void GET(DataFile& f, const Key& k) {
     if (last.ok && last.value != v) last.ok = false;
     return last;
   };
-  ReadHeld(f, st, locate, [](const Item&) {}, 35);
+  ReadHeld(f, st, locate, [](const Item&) {}, kNotFound);
 }
 
 void SET(DataFile& f) { SetStart(f, -1); }

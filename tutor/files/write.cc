@@ -79,7 +79,7 @@ void MakeRoomForSlot(DataFile& f) {
   if (int e = f.dat.Size(&size)) HaltIo(Subject(f), e);
   if (SlotsFit(f, size)) return;
   const uint64_t first = H32(f, kOffFirstSlot);
-  if (!CountsZero(f) || size < first) HaltWith(Subject(f), 36, pc::LastDosError());
+  if (!CountsZero(f) || size < first) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
   if (int e = f.dat.Truncate(first)) HaltIo(Subject(f), e);
 }
 
@@ -97,20 +97,20 @@ bool SameRecord(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 // workstation's take-over, which no slot in memory may stand in for.
 bool CurrentUsable(DataFile& f) {
   if (f.current == 0 || f.current > Slots(f)) {
-    Post(33);
+    Post(kNotAvailable);
     return false;
   }
   ReadSlotFromDisk(f, f.current);
   uint8_t status = f.slot[0];
   if ((status & kStatusDeleted) || ((status & kStatusHeld) && f.held != f.current)) {
-    Post(33);
+    Post(kNotAvailable);
     return false;
   }
   if (f.held == f.current && !SameRecord(f.slot, f.held_slot)) {
     // Taken over by another workstation and changed there since this one
     // read it under its hold: writing would undo that change unseen.
     f.held = 0;
-    Post(33);
+    Post(kNotAvailable);
     return false;
   }
   return true;
@@ -128,7 +128,7 @@ void ADD(DataFile& f) {
   std::vector<std::vector<uint32_t>> stale(l.keys.size());
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     if (v.present[k] && Repeats(f, static_cast<int>(k), v.value[k], 0, &stale[k])) {
-      Post(40);
+      Post(kDuplicate);
       return;
     }
   }
@@ -152,7 +152,7 @@ void ADD(DataFile& f) {
     uint32_t deleted = H32(f, kOffDeleted);
     SetH32(f, kOffDeleted, deleted ? deleted - 1 : 0);
   } else {
-    if (slots == UINT32_MAX) HaltWith(Subject(f), 36, pc::LastDosError());
+    if (slots == UINT32_MAX) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
     MakeRoomForSlot(f);
     n = slots + 1;
     SetH32(f, kOffSlots, n);
@@ -187,7 +187,7 @@ void ADD(DataFile& f) {
 void PUT(DataFile& f) {
   Post(0);
   if (!f.is_open()) {
-    Post(33);
+    Post(kNotAvailable);
     return;
   }
   Statement st(f);
@@ -206,7 +206,7 @@ void PUT(DataFile& f) {
     changed[k] = old_v.present[k] != new_v.present[k] || old_v.value[k] != new_v.value[k];
     any = any || changed[k];
     if (changed[k] && new_v.present[k] && Repeats(f, static_cast<int>(k), new_v.value[k], n, &stale[k])) {
-      Post(40);
+      Post(kDuplicate);
       return;
     }
   }
@@ -237,7 +237,7 @@ void PUT(DataFile& f) {
 void DELETE(DataFile& f) {
   Post(0);
   if (!f.is_open()) {
-    Post(33);
+    Post(kNotAvailable);
     return;
   }
   Statement st(f);

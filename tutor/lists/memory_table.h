@@ -7,13 +7,14 @@
 #include <new>
 #include <vector>
 
+#include "pc/dos_file.h"
 #include "tutor/files/errors.h"
 
 namespace lists {
 
-constexpr int kInsufficientMemory = 8;
-constexpr int kEntryNotFound = 30;
-constexpr int kEntryNotAvailable = 31;
+using files::kEntryNotAvailable;
+using files::kEntryNotFound;
+using pc::dos_error::kInsufficientMemory;
 
 template <typename Row>
 class MemoryTable {

@@ -17,8 +17,8 @@ using namespace pc::literals;
 namespace {
 
 // Error codes that opening handles itself.
-constexpr int kFileNotFound = 2;
-constexpr int kRebuildKeys = 46;
+using files::kRebuildKeys;
+using pc::dos_error::kFileNotFound;
 
 // The stop screen for a file that cannot be opened. Enter brings the same
 // screen back, so only Esc (which ends the program) leaves it.

@@ -109,7 +109,7 @@ void ReadHeader(DataFile& f) {
   std::size_t got = 0;
   if (int e = f.dat.ReadAt(0, buf, sizeof buf, &got)) HaltIo(Subject(f), e);
   if (got < sizeof buf || Get16(buf + kOffSignature) != kSignature)
-    HaltWith(Subject(f), 36, pc::LastDosError());
+    HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
   if (std::memcmp(buf, f.hdr, sizeof buf) != 0) {
     std::memcpy(f.hdr, buf, sizeof buf);
     ++f.generation;
@@ -182,14 +182,14 @@ void ReadSlot(DataFile& f, uint32_t n) {
 void ReadSlotFromDisk(DataFile& f, uint32_t n) {
   std::size_t got = 0;
   if (int e = f.dat.ReadAt(SlotOffset(f, n), f.slot.data(), f.slot.size(), &got)) HaltIo(Subject(f), e);
-  if (got < f.slot.size()) HaltWith(Subject(f), 36, pc::LastDosError());
+  if (got < f.slot.size()) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
 }
 
 uint8_t ReadStatus(DataFile& f, uint32_t n) {
   uint8_t status = 0;
   std::size_t got = 0;
   if (int e = f.dat.ReadAt(SlotOffset(f, n), &status, 1, &got)) HaltIo(Subject(f), e);
-  if (got < 1) HaltWith(Subject(f), 36, pc::LastDosError());
+  if (got < 1) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
   return status;
 }
 
@@ -236,7 +236,7 @@ uint32_t ScanLive(DataFile& f, uint32_t from, int dir) {
     buf.resize(bytes);
     std::size_t got = 0;
     if (int e = f.dat.ReadAt(SlotOffset(f, lo), buf.data(), bytes, &got)) HaltIo(Subject(f), e);
-    if (got < bytes) HaltWith(Subject(f), 36, pc::LastDosError());
+    if (got < bytes) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
     if (dir > 0) {
       for (uint32_t k = lo; k <= hi; ++k)
         if (!(buf[(k - lo) * len] & kStatusDeleted)) return k;
@@ -264,7 +264,7 @@ KeyFile& UseKey(DataFile& f, int k) {
       // Keys are read under the header lock (Statement), so the mark is a
       // dead writer's (KeyWrites).
       assert(HeaderLockInUse(f));
-      if (f.read_only) HaltWith(key.path(), 46, pc::LastDosError());
+      if (f.read_only) HaltWith(key.path(), kRebuildKeys, pc::LastDosError());
       RepairKeys(f);
     }
     seen = f.generation;
@@ -277,7 +277,7 @@ KeyFile& UseKey(DataFile& f, int k) {
 void OpenImplicitly(DataFile& f, const char* what) {
   if (f.is_open()) return;
   int code = OpenFile(f, false, true);
-  if (code != 0 && code != 67) HaltWith(code == 2 || code == 3 ? NormalizeDosName(f.layout().decl.dos_name) : what,
+  if (code != 0 && code != kReadOnly) HaltWith(code == pc::dos_error::kFileNotFound || code == pc::dos_error::kPathNotFound ? NormalizeDosName(f.layout().decl.dos_name) : what,
                                         code, pc::LastDosError());
 }
 

@@ -103,16 +103,16 @@ void KeyFile::Close() {
   header_dirty_ = false;
 }
 
-void KeyFile::Corrupt() { HaltWith(file_.path(), 38, pc::LastDosError()); }
+void KeyFile::Corrupt() { HaltWith(file_.path(), kInvalidKeyFile, pc::LastDosError()); }
 
 int KeyFile::LoadHeader() {
   uint8_t buf[kKhMark + 1];
   std::size_t got = 0;
   if (int e = file_.ReadAt(0, buf, sizeof buf, &got)) return e;
-  if (got < kKeyHeaderSize) return 38;
+  if (got < kKeyHeaderSize) return kInvalidKeyFile;
   KeyHeader h = KeyHeader::DecodeFrom(buf);
-  if (h.entry_length != entry_len_) return 27;
-  if ((h.flags & kKeyCheckedBits) != (key_.flags & kKeyCheckedBits)) return 42;
+  if (h.entry_length != entry_len_) return kFileMismatch;
+  if ((h.flags & kKeyCheckedBits) != (key_.flags & kKeyCheckedBits)) return kInvalidKeyDecl;
   h_ = h;
   mark_ = got > kKhMark ? buf[kKhMark] : 0;
   header_dirty_ = false;
@@ -122,7 +122,7 @@ int KeyFile::LoadHeader() {
 int KeyFile::CheckLength() {
   uint64_t size = 0;
   if (int e = file_.Size(&size)) return e;
-  if (size % kBlockSize != 0 || size < (uint64_t{h_.highest} + 1) * kBlockSize) return 46;
+  if (size % kBlockSize != 0 || size < (uint64_t{h_.highest} + 1) * kBlockSize) return kRebuildKeys;
   return 0;
 }
 
@@ -140,7 +140,7 @@ bool KeyFile::Refresh() {
     // BUILD renamed a new key file over the one this object reads.
     e = Reopen();
   }
-  if (e == 38 || e == 27 || e == 42) Corrupt();
+  if (e == kInvalidKeyFile || e == kFileMismatch || e == kInvalidKeyDecl) Corrupt();
   if (e) HaltIo(file_.is_open() ? file_.path() : pc::HostPath(dos_name_), e);
   return mark_ == 0;
 }

@@ -49,7 +49,7 @@ bool ReadHeld(DataFile& f, Statement& st, const std::function<Item(bool skip)>& 
       }
       if (arm == DataFile::Arm::kLimit && now - since_limit >= limit_tenths) {
         f.current = 0;
-        Post(43);
+        Post(kHeld);
         return false;
       }
       int lw = LockWaitTenths();

@@ -103,7 +103,7 @@ Item Order::Before(const Item& e) {
 Item Order::Beyond(Item found, const Item& e, int dir) {
   if (found.ok && e.value.size() >= static_cast<std::size_t>(kf_->key_length()) &&
       CompareEntry(found.value.data(), found.rec, e.value.data(), e.rec, kf_->key_length()) * dir <= 0)
-    HaltWith(kf_->path(), 38, pc::LastDosError());
+    HaltWith(kf_->path(), kInvalidKeyFile, pc::LastDosError());
   return found;
 }
 

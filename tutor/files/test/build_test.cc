@@ -26,7 +26,7 @@ TEST_F(Build, MissingKeyFileThenBuild) {
   CLOSE(f);
   ASSERT_TRUE(pc::DosRemove("DAT\\T.K02"));
   SHARE(f);
-  EXPECT_EQ(ERRORCODE(), 46);
+  EXPECT_EQ(ERRORCODE(), kRebuildKeys);
   EXPECT_FALSE(f.is_open());
   BUILD(f);
   EXPECT_EQ(ERRORCODE(), 0);
@@ -128,7 +128,7 @@ TEST_F(Build, ReportOfRepeatedValues) {
   PokeN(6, 2);
   PokeN(5, 1);  // records 1 and 5 share N = 1
   BUILD(f);
-  EXPECT_EQ(ERRORCODE(), 40);
+  EXPECT_EQ(ERRORCODE(), kDuplicate);
   std::vector<uint8_t> b = ReadBytes("DAT\\T.BLD");
   std::string want = "The Following record numbers are duplicates for:\r\n" + dir_ + "/DAT/T.K01\r\n"
                      "\r\nRECORD NUMBER: 1\r\nRECORD NUMBER: 5\r\n"
@@ -158,7 +158,7 @@ TEST_F(Build, ReportSeparatesKeys) {
   Put32(same.data() + 4, 1);
   Patch("DAT\\U.DAT", first + static_cast<uint32_t>(u.layout().record_length) + kSlotPrefix, same);
   BUILD(u);
-  EXPECT_EQ(ERRORCODE(), 40);
+  EXPECT_EQ(ERRORCODE(), kDuplicate);
   std::vector<uint8_t> b = ReadBytes("DAT\\U.BLD");
   std::string want = "The Following record numbers are duplicates for:\r\n" + dir_ + "/DAT/U.K01\r\n"
                      "\r\nRECORD NUMBER: 1\r\nRECORD NUMBER: 2\r\n"
@@ -253,7 +253,7 @@ TEST_F(Opening, EachCheckInItsPlace) {
 TEST_F(Opening, NamesAndOtherCodes) {
   SHARE(f);
   SHARE(f);
-  EXPECT_EQ(ERRORCODE(), 51);
+  EXPECT_EQ(ERRORCODE(), kAlreadyOpen);
   CLOSE(f);
   struct Case { const char* name; int code; } cases[] = {
       {"DAT\\NONE.DAT", 2}, {"NODIR\\T.DAT", 3}, {"DAT\\TOOLONGNAME.DAT", 45},
@@ -270,7 +270,7 @@ TEST_F(Opening, NamesAndOtherCodes) {
   d.dos_name = "DAT\\X.DAT";
   Small no_create(d);
   CREATE(no_create);
-  EXPECT_EQ(ERRORCODE(), 54);
+  EXPECT_EQ(ERRORCODE(), kNoCreate);
 }
 
 TEST_F(Opening, CreateBitIsRewrittenAndLockedBitClearedByOpen) {

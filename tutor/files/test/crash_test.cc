@@ -44,9 +44,9 @@ TEST_F(Crash, KeyFileCutShortIsRebuiltLikeAMissingOne) {
     int cut;          // bytes cut off the end
     int code;
   } cases[] = {
-      {"not a whole number of blocks", 2, 100, 46},
-      {"shorter than its highest node", 0, kBlockSize, 46},
-      {"header shorter than 35 bytes", 1, -20, 38},
+      {"not a whole number of blocks", 2, 100, kRebuildKeys},
+      {"shorter than its highest node", 0, kBlockSize, kRebuildKeys},
+      {"header shorter than 35 bytes", 1, -20, kInvalidKeyFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,7 +209,7 @@ TEST_F(Crash, EmptyCutOffAnywhereLeavesAllOrNothing) {
       emptied += left == 0;
       SET(g.TN);
       NEXT(g);
-      EXPECT_EQ(ERRORCODE(), left == 0 ? 33 : 0);
+      EXPECT_EQ(ERRORCODE(), left == 0 ? kNotAvailable : 0);
       g.Add(5000, 1, "after");
       EXPECT_EQ(ERRORCODE(), 0);
       CLOSE(g);

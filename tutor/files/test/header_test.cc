@@ -57,7 +57,7 @@ TEST_P(DamagedHeader, HaltsWith36AndBuildMendsWhatItCan) {
     OPEN(f);
     ADD_FAILURE() << "OPEN did not halt";
   } catch (const Halt& h) {
-    EXPECT_EQ(h.code, 36);
+    EXPECT_EQ(h.code, kInvalidDataFile);
   }
   EXPECT_EQ(ReadBytes(kDat).size(), sound.size()) << "nothing written";
   if (!d.mendable) {
@@ -129,7 +129,7 @@ TEST_F(Header, AnEmptyCutOffBeforeItsCutOpensEmptyAndTheNextAddFinishesIt) {
   EXPECT_EQ(RECORDS(f), 0u);
   f.N = 5;
   GET(f, f.TN);
-  EXPECT_EQ(ERRORCODE(), 35);
+  EXPECT_EQ(ERRORCODE(), kNotFound);
   f.Add(1, 1, "first");
   EXPECT_EQ(ERRORCODE(), 0);
   EXPECT_EQ(POINTER(f), 1u);
@@ -158,7 +158,7 @@ TEST_F(Header, AnAddThatFindsTheFileEndElsewhereHalts) {
       f.Add(32, 1, "c");
       ADD_FAILURE() << "no halt";
     } catch (const Halt& h) {
-      EXPECT_EQ(h.code, 36);
+      EXPECT_EQ(h.code, kInvalidDataFile);
     }
     EXPECT_EQ(ReadBytes(kDat), changed) << "nothing written";
     CLOSE(f);

@@ -94,7 +94,7 @@ class Model : public DirTest {
     Fill(r);
     ADD(f);
     if (rep) {
-      ASSERT_EQ(ERRORCODE(), 40);
+      ASSERT_EQ(ERRORCODE(), kDuplicate);
       return;
     }
     ASSERT_EQ(ERRORCODE(), 0);
@@ -122,7 +122,7 @@ class Model : public DirTest {
       bool rep = Repeats(nr, n);
       Fill(nr);
       PUT(f);
-      ASSERT_EQ(ERRORCODE(), rep ? 40 : 0);
+      ASSERT_EQ(ERRORCODE(), rep ? kDuplicate : 0);
       if (!rep) Put(n, nr);
     } else if (op < 65) {  // DELETE
       uint32_t n = AnyLive();
@@ -142,7 +142,7 @@ class Model : public DirTest {
       if (has && it != index[k].end() && it->first == v) want = it->second;
       Fill(probe);
       GET(f, f.keys[k]);
-      ASSERT_EQ(ERRORCODE(), want ? 0 : 35);
+      ASSERT_EQ(ERRORCODE(), want ? 0 : kNotFound);
       ASSERT_EQ(POINTER(f), want);
     } else {  // a walk from a position
       int k = static_cast<int>(rng() % 4);
@@ -169,7 +169,7 @@ class Model : public DirTest {
         if (move == 0) {
           NEXT(f);
           if (pos >= order.size()) {
-            ASSERT_EQ(ERRORCODE(), 33);
+            ASSERT_EQ(ERRORCODE(), kNotAvailable);
             break;
           }
           ASSERT_EQ(ERRORCODE(), 0);
@@ -183,7 +183,7 @@ class Model : public DirTest {
           std::size_t want = on ? pos : pos - 1;
           start = false;
           if (!on && pos == 0) {
-            ASSERT_EQ(ERRORCODE(), 33);
+            ASSERT_EQ(ERRORCODE(), kNotAvailable);
             break;
           }
           ASSERT_EQ(ERRORCODE(), 0);

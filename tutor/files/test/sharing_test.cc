@@ -44,7 +44,7 @@ TEST_F(Sharing, ChangesOfOneAreSeenByTheOther) {
   a.ClearRecord();
   a.N = 6;
   GET(a, a.TN);
-  EXPECT_EQ(ERRORCODE(), 35);
+  EXPECT_EQ(ERRORCODE(), kNotFound);
   EXPECT_TRUE(CheckFiles(a).empty());
 }
 
@@ -55,7 +55,7 @@ TEST_F(Sharing, HoldWithoutWaitingPostsAtOnce) {
   uint64_t t0 = Now();
   HOLD(b, 0.1);
   GET(b, 2);
-  EXPECT_EQ(ERRORCODE(), 43);
+  EXPECT_EQ(ERRORCODE(), kHeld);
   EXPECT_EQ(POINTER(b), 0u);
   EXPECT_EQ(Now(), t0);
   // Without HOLD a held record is read at once.
@@ -66,11 +66,11 @@ TEST_F(Sharing, HoldWithoutWaitingPostsAtOnce) {
   std::vector<uint8_t> before = ReadBytes("DAT\\T.DAT");
   b.S = "changed";
   PUT(b);
-  EXPECT_EQ(ERRORCODE(), 33);
+  EXPECT_EQ(ERRORCODE(), kNotAvailable);
   DELETE(b);
-  EXPECT_EQ(ERRORCODE(), 33);
+  EXPECT_EQ(ERRORCODE(), kNotAvailable);
   RELEASE(b);
-  EXPECT_EQ(ERRORCODE(), 33);
+  EXPECT_EQ(ERRORCODE(), kNotAvailable);
   EXPECT_EQ(ReadBytes("DAT\\T.DAT"), before);
   // Reading another record ends a's hold.
   GET(a, 3);
@@ -99,7 +99,7 @@ TEST_F(Sharing, WaitWithALimitThenTakeOverUnderLockwait) {
   uint64_t t0 = Now();
   HOLD(b, 3);
   GET(b, 4);
-  EXPECT_EQ(ERRORCODE(), 43);
+  EXPECT_EQ(ERRORCODE(), kHeld);
   EXPECT_GE(Now() - t0, 3000u);
   EXPECT_LT(Now() - t0, 3200u);
   LOCKWAIT(120);
@@ -119,7 +119,7 @@ TEST_F(Sharing, WaitWithALimitThenTakeOverUnderLockwait) {
   SHARE(c);
   GET(c, 4);
   PUT(c);
-  EXPECT_EQ(ERRORCODE(), 33);
+  EXPECT_EQ(ERRORCODE(), kNotAvailable);
   LOCKWAIT();
 }
 
@@ -147,7 +147,7 @@ TEST_F(Sharing, EmptyWhileAnotherHasTheFileOpen) {
   EMPTY(a);
   EXPECT_EQ(ERRORCODE(), 0);
   NEXT(b);
-  EXPECT_EQ(ERRORCODE(), 33);
+  EXPECT_EQ(ERRORCODE(), kNotAvailable);
   EXPECT_EQ(RECORDS(b), 0u);
   b.Add(1, 1);
   EXPECT_EQ(POINTER(b), 1u);
@@ -160,7 +160,7 @@ TEST_F(Sharing, DenyWriteOpenAgainstSharedOpens) {
   OPEN(a);
   ASSERT_EQ(ERRORCODE(), 0);
   SHARE(b);
-  EXPECT_EQ(ERRORCODE(), 67);
+  EXPECT_EQ(ERRORCODE(), kReadOnly);
   EXPECT_TRUE(b.is_open());
   GET(b, 1);
   EXPECT_EQ(ERRORCODE(), 0);
@@ -179,7 +179,7 @@ TEST_F(Sharing, DenyWriteOpenAgainstSharedOpens) {
     BUILD(b);
     FAIL();
   } catch (const Halt& h) {
-    EXPECT_EQ(h.code, 63);
+    EXPECT_EQ(h.code, kExclusiveRequired);
   }
 }
 
@@ -196,7 +196,7 @@ TEST_F(Sharing, HoldLimitInWholeSeconds) {
     uint64_t t0 = Now();
     HOLD(b, c.seconds);
     GET(b, 2);
-    EXPECT_EQ(ERRORCODE(), 43) << c.seconds;
+    EXPECT_EQ(ERRORCODE(), kHeld) << c.seconds;
     EXPECT_GE(Now() - t0, c.at_least_ms) << c.seconds;
     EXPECT_LT(Now() - t0, c.below_ms) << c.seconds;
   }
@@ -222,7 +222,7 @@ TEST_F(Sharing, LockwaitSettingDecidesTheTakeOver) {
     if (c.off) HOLD(b, 2);
     else HOLD(b);
     GET(b, 2);
-    EXPECT_EQ(ERRORCODE(), c.off ? 43 : 0) << c.seconds;
+    EXPECT_EQ(ERRORCODE(), c.off ? kHeld : 0) << c.seconds;
     EXPECT_GE(Now() - t0, c.at_least_ms) << c.seconds;
     EXPECT_LT(Now() - t0, c.below_ms) << c.seconds;
     LOCKWAIT();
@@ -293,7 +293,7 @@ TEST_F(Halts, DamagedKeyNodesHaltWith38) {
       ADD(f);
       FAIL() << "no halt at " << c.off;
     } catch (const Halt& h) {
-      EXPECT_EQ(h.code, 38) << c.off;
+      EXPECT_EQ(h.code, kInvalidKeyFile) << c.off;
       EXPECT_EQ(h.lines[1], dir_ + "/DAT/T.K01");
     }
     if (f.is_open()) CLOSE(f);

@@ -2,6 +2,7 @@
 // keys and sequences.
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include "tutor/files/test/fixture.h"
 
@@ -25,7 +26,7 @@ class Statements : public DirTest {
       if (ERRORCODE()) break;
       out.push_back(POINTER(f));
     }
-    EXPECT_EQ(ERRORCODE(), 33);
+    EXPECT_EQ(ERRORCODE(), kNotAvailable);
     return out;
   }
   std::string name_ = "DAT\\T.DAT";
@@ -109,7 +110,7 @@ TEST_F(Statements, OptKeysLeaveOutEmptyValues) {
   EXPECT_EQ(Scan(nullptr), (std::vector<uint32_t>{1, 2}));
   f.ClearRecord();
   GET(f, f.TN);
-  EXPECT_EQ(ERRORCODE(), 35);
+  EXPECT_EQ(ERRORCODE(), kNotFound);
   EXPECT_TRUE(CheckFiles(f).empty());
 }
 
@@ -121,7 +122,7 @@ TEST_F(Statements, StatusBitsAreTestedNotCompared) {
   const uint8_t status[] = {0x05, 0x41, 0x11, 0x15};
   for (int i = 0; i < 4; ++i) Patch(name_, first + i * len, {status[i]});
   OPEN(f);
-  struct Case { uint32_t n; int code; } cases[] = {{1, 0}, {2, 0}, {3, 35}, {4, 35}};
+  struct Case { uint32_t n; int code; } cases[] = {{1, 0}, {2, 0}, {3, kNotFound}, {4, kNotFound}};
   for (const Case& c : cases) {
     GET(f, c.n);
     EXPECT_EQ(ERRORCODE(), c.code) << c.n;
@@ -133,7 +134,7 @@ TEST_F(Statements, GetByNumberEdges) {
   for (int64_t n : {0LL, -1LL, 2LL}) {
     GET(f, 1);
     GET(f, n);
-    EXPECT_EQ(ERRORCODE(), 35) << n;
+    EXPECT_EQ(ERRORCODE(), kNotFound) << n;
     EXPECT_EQ(POINTER(f), 0u);
   }
 }
@@ -144,7 +145,7 @@ TEST_F(Statements, SequenceCases) {
   EXPECT_EQ(EOF_(f), 1);
   EXPECT_EQ(BOF(f), 1);
   PREVIOUS(f);
-  EXPECT_EQ(ERRORCODE(), 33);
+  EXPECT_EQ(ERRORCODE(), kNotAvailable);
   for (int i = 1; i <= 6; ++i) f.Add(i * 10, 0);
   SET(f.TN);
   PREVIOUS(f);
@@ -177,7 +178,7 @@ TEST_F(Statements, SequenceCases) {
   SET(f.TN, f.TN);
   EXPECT_EQ(EOF_(f), 1);
   NEXT(f);
-  EXPECT_EQ(ERRORCODE(), 33);
+  EXPECT_EQ(ERRORCODE(), kNotAvailable);
   f.N = 99;
   SET(f.TN, f.TN);
   PREVIOUS(f);
@@ -197,7 +198,7 @@ TEST_F(Statements, SequenceCases) {
   EXPECT_EQ(f.N.get(), 60);
   EXPECT_EQ(EOF_(f), 1);
   NEXT(f);
-  EXPECT_EQ(ERRORCODE(), 33);
+  EXPECT_EQ(ERRORCODE(), kNotAvailable);
   EXPECT_EQ(POINTER(f), 0u);
   // SKIP back past the first: the next NEXT reads the first, BOF set.
   SET(f.TN);
@@ -229,12 +230,12 @@ TEST_F(Statements, RepeatedUniqueValueChangesNothing) {
   for (const std::string& n : {name_, std::string("DAT\\T.K01"), std::string("DAT\\T.K02"), std::string("DAT\\T.K03")})
     before.push_back(ReadBytes(n));
   f.Add(1, 9, "c");
-  EXPECT_EQ(ERRORCODE(), 40);
-  EXPECT_EQ(ERROR(), std::string(ErrorText(40)));
+  EXPECT_EQ(ERRORCODE(), kDuplicate);
+  EXPECT_EQ(ERROR(), std::string(ErrorText(kDuplicate)));
   GET(f, 2);
   f.N = 1;
   PUT(f);
-  EXPECT_EQ(ERRORCODE(), 40);
+  EXPECT_EQ(ERRORCODE(), kDuplicate);
   int i = 0;
   for (const std::string& n : {name_, std::string("DAT\\T.K01"), std::string("DAT\\T.K02"), std::string("DAT\\T.K03")})
     EXPECT_EQ(ReadBytes(n), before[static_cast<std::size_t>(i++)]) << n;
@@ -255,11 +256,11 @@ TEST_F(Statements, PutMovesOnlyChangedKeysAndMarksTheSlot) {
   EXPECT_TRUE(CheckFiles(f).empty());
   CLOSE(f);
   PUT(f);
-  EXPECT_EQ(ERRORCODE(), 33);
+  EXPECT_EQ(ERRORCODE(), kNotAvailable);
   DELETE(f);
-  EXPECT_EQ(ERRORCODE(), 33);
+  EXPECT_EQ(ERRORCODE(), kNotAvailable);
   NEXT(f);
-  EXPECT_EQ(ERRORCODE(), 33);
+  EXPECT_EQ(ERRORCODE(), kNotAvailable);
 }
 
 TEST_F(Statements, NocaseFoldsOnlyLatinAndCapitalsComeFirst) {
@@ -302,7 +303,7 @@ TEST_F(Statements, ImplicitOpensAndTheCodesOfAClosedFile) {
   CLOSE(f);
   EXPECT_EQ(ERRORCODE(), 0);
   CLOSE(f);
-  EXPECT_EQ(ERRORCODE(), 37);
+  EXPECT_EQ(ERRORCODE(), kNotOpen);
   EXPECT_EQ(EOF_(f), 1);
   EXPECT_EQ(BOF(f), 1);
   EXPECT_EQ(POINTER(f), 0u);
@@ -313,7 +314,7 @@ TEST_F(Statements, ImplicitOpensAndTheCodesOfAClosedFile) {
   EXPECT_TRUE(f.is_open());
   EXPECT_EQ(NAME(f), dir_ + "/DAT/T.DAT");
   OPEN(f);
-  EXPECT_EQ(ERRORCODE(), 51);
+  EXPECT_EQ(ERRORCODE(), kAlreadyOpen);
   CLOSE(f);
   GET(f, 1);
   EXPECT_EQ(ERRORCODE(), 0);
@@ -456,9 +457,9 @@ TEST_F(Statements, WhichStatementsClearTheCode) {
   for (const Case& c : cases) {
     SET(f);
     GET(f, 0);
-    ASSERT_EQ(ERRORCODE(), 35);
+    ASSERT_EQ(ERRORCODE(), kNotFound);
     c.run();
-    EXPECT_EQ(ERRORCODE(), c.clears ? 0 : 35) << c.name;
+    EXPECT_EQ(ERRORCODE(), c.clears ? 0 : kNotFound) << c.name;
   }
 }
 
@@ -471,6 +472,40 @@ TEST_F(Statements, ErrorTexts) {
       {74, "UNKNOWN ERROR"}, {1000, "UNKNOWN ERROR"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorText(c.code), c.text) << c.code;
+}
+
+// Each named code is the slot of the table whose text says what the name
+// does; the names above the DOS numbers (pc::dos_error names those) are
+// distinct slots with a text.
+TEST_F(Statements, NamedCodesAreTheTableSlotsOfTheirMeaning) {
+  using namespace pc::literals;
+  struct Case { int code; std::string_view name, text; } cases[] = {
+      {kFileMismatch, "kFileMismatch", "DATA FILE DOES NOT MATCH PROGRAM"},
+      {kEntryNotFound, "kEntryNotFound", "ENTRY NOT FOUND"},
+      {kEntryNotAvailable, "kEntryNotAvailable", "ENTRY NOT AVAILABLE"},
+      {kNotAvailable, "kNotAvailable", "RECORD NOT AVAILABLE"},
+      {kNotFound, "kNotFound", "RECORD NOT FOUND"},
+      {kInvalidDataFile, "kInvalidDataFile", "INVALID DATA FILE"},
+      {kNotOpen, "kNotOpen", "FILE NOT OPEN"},
+      {kInvalidKeyFile, "kInvalidKeyFile", "INVALID KEY FILE"},
+      {kDuplicate, "kDuplicate", "ТАКАЯ ЗАПИСЬ УЖЕ ЕСТЬ"_cp},
+      {kInvalidKeyDecl, "kInvalidKeyDecl", "INVALID KEY DECLARATION"},
+      {kHeld, "kHeld", "RECORD IS ALREADY HELD"},
+      {kInvalidName, "kInvalidName", "INVALID FILENAME"},
+      {kRebuildKeys, "kRebuildKeys", "KEY FILE MUST BE REBUILT"},
+      {kInvalidRecordDecl, "kInvalidRecordDecl", "INVALID RECORD DECLARATION"},
+      {kAlreadyOpen, "kAlreadyOpen", "FILE ALREADY OPEN"},
+      {kNoCreate, "kNoCreate", "NO CREATE ATTRIBUTE"},
+      {kExclusiveRequired, "kExclusiveRequired", "EXCLUSIVE ACCESS REQUIRED"},
+      {kInvalidExtension, "kInvalidExtension", "INVALID FILE EXTENSION"},
+      {kReadOnly, "kReadOnly", "FILE OPENED READ-ONLY"},
+  };
+  std::set<int> slots;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorText(c.code), c.text) << c.name << " = " << c.code;
+    EXPECT_GT(c.code, 18) << c.name << " is a DOS number";
+    EXPECT_TRUE(slots.insert(c.code).second) << c.name << " shares slot " << c.code;
+  }
 }
 
 TEST_F(Statements, ChangeStampsNeverRepeat) {

@@ -221,7 +221,7 @@ TEST_F(StartupTest, ARefusedShareStopsUntilEsc) {
 }
 
 TEST_F(StartupTest, TheStopMessageNamesTheFileInSixtyFourCharacters) {
-  files::Post(27);
+  files::Post(files::kFileMismatch);
   const std::string error = files::ERROR();
   ASSERT_FALSE(error.empty());
   for (const char* beginning : {"Cannot Share ", "Cannot Build ", "Cannot Create "}) {

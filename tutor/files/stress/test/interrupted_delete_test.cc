@@ -122,7 +122,7 @@ TEST_F(InterruptedDelete, AnotherPupilInTheReusedSlotLeavesNoEntryOfTheOldOne) {
   // new pupil 9 of group 1.
   SetLong(f, "KC", 8);
   files::GET(f, files::Key(f, "SOSKC"));
-  EXPECT_EQ(ERRORCODE(), 35);
+  EXPECT_EQ(ERRORCODE(), files::kNotFound);
   EXPECT_EQ(PupilsOfGroup(f, 2), (std::vector<int>{2, 4, 6}));
   EXPECT_EQ(PupilsOfGroup(f, 1), (std::vector<int>{1, 3, 5, 7, 9}));
   files::CLOSE(f);

@@ -248,7 +248,7 @@ TEST_P(IoFault, EveryFailingOperationHaltsAndLosesNothing) {
     DataFile f(SostDecl());
     try {
       if (open_code >= 0) files::OPEN(f);
-      if (open_code == 46 || open_code == 38) {
+      if (open_code == files::kRebuildKeys || open_code == files::kInvalidKeyFile) {
         problems.push_back("OPEN posts " + std::to_string(open_code));
       } else if (open_code >= 0) {
         ASSERT_EQ(open_code, 0);
@@ -258,7 +258,7 @@ TEST_P(IoFault, EveryFailingOperationHaltsAndLosesNothing) {
       if (!problems.empty()) {
         for (const auto& p : problems) ++states[p];
         files::BUILD(f);
-        ASSERT_TRUE(ERRORCODE() == 0 || ERRORCODE() == 40) << ERRORCODE();
+        ASSERT_TRUE(ERRORCODE() == 0 || ERRORCODE() == files::kDuplicate) << ERRORCODE();
       }
       EXPECT_EQ(files::CheckFiles(f), std::vector<std::string>{});
       EXPECT_EQ(Audit(f), std::vector<std::string>{});

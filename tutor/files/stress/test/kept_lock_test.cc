@@ -302,7 +302,7 @@ TEST_F(KeptLockStations, AWriterBesideANonStopScannerWaitsLittleAndLosesNothing)
       for (;;) {
         files::NEXT(g);
         longest = std::max(longest, files::LastHeaderLockWaitNs());
-        if (ERRORCODE() == 33) break;
+        if (ERRORCODE() == files::kNotAvailable) break;
         if (ERRORCODE() != 0) return ch.Say("NEXT " + std::to_string(ERRORCODE())), 1;
         int32_t kg = Long(g, "KG");
         if (kg <= previous) return ch.Say("order " + std::to_string(kg)), 2;

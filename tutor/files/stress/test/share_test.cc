@@ -90,7 +90,7 @@ TEST_F(Workstation, HighestPlusOneNeverRepeatsAKeyAndLosesNoRecord) {
         SetLong(g, "KG", next);
         SetStr(g, "GR", "WS" + std::to_string(s));
         files::ADD(g);
-        if (ERRORCODE() == 40) continue;  // another workstation took it first
+        if (ERRORCODE() == files::kDuplicate) continue;  // another workstation took it first
         if (ERRORCODE()) return ch.Say("ADD " + Code()), 2;
         ch.Say(std::to_string(next) + " " + std::to_string(files::POINTER(g)));
         ++added;
@@ -188,7 +188,7 @@ TEST_F(Workstation, HoldWithShortLimitOnHeldRecordPosts43AtOnce) {
   ASSERT_EQ(scene.b_lines.size(), 3u);
   int code = 0, ms = 0, pointer = -1;
   std::sscanf(scene.b_lines[0].c_str(), "%d %d %d", &code, &ms, &pointer);
-  EXPECT_EQ(code, 43);
+  EXPECT_EQ(code, files::kHeld);
   EXPECT_LT(ms, 1000) << "no waiting with a limit under one second";
   EXPECT_EQ(pointer, 0) << "no current record after 43";
   EXPECT_EQ(scene.b_lines[1], "0");
@@ -358,7 +358,7 @@ TEST_P(DenyWrite, SecondOpenIsLimitedByTheFirst) {
   });
   auto out = ws.Finish();
   EXPECT_EQ(out[0].lines, std::vector<std::string>{"0"});
-  if (c.second_code == 67)
+  if (c.second_code == files::kReadOnly)
     EXPECT_EQ(out[1].lines, (std::vector<std::string>{"67 open read-only", "0 2"}));
   else
     EXPECT_EQ(out[1].lines, std::vector<std::string>{std::to_string(c.second_code) + " closed"});

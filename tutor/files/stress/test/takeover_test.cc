@@ -103,7 +103,7 @@ TEST_P(TakeOver, AStalledHolderDoesNotUndoTheOtherWorkstationsChange) {
     EXPECT_EQ(Str(g, "GR"), std::string(c.stored) + std::string(15 - std::string(c.stored).size(), ' '));
     EXPECT_EQ(files::RECORDS(g), 3u);
   } else {
-    EXPECT_EQ(ERRORCODE(), 35);
+    EXPECT_EQ(ERRORCODE(), files::kNotFound);
     EXPECT_EQ(files::RECORDS(g), 2u);
   }
   EXPECT_EQ(Audit(g), std::vector<std::string>{});

@@ -22,6 +22,11 @@ class FieldRef {
     field_ = &file.layout().fields[static_cast<std::size_t>(i)];
     offset_ = field_->offset;
   }
+  FieldRef(const FieldRef&) = default;
+  // An accessor names one field of one file for good: `a = b` between two
+  // accessors would make `a` name b's field instead of copying the value
+  // (write `a = b.get()`).
+  FieldRef& operator=(const FieldRef&) = delete;
   const FieldLayout& layout() const { return *field_; }
   uint16_t size() const { return field_->element_length; }
 

@@ -21,8 +21,10 @@
 namespace lists {
 
 // A component of a list key in F's buffer, and its value copied into a row
-// (the pupil list's key has a text component).
-using KeyField = std::variant<files::LongField, files::StringField>;
+// (the pupil list's key has a text component). The accessor is held by
+// reference: accessors cannot be assigned, and each is a member of its file.
+using KeyField = std::variant<std::reference_wrapper<const files::LongField>,
+                              std::reference_wrapper<const files::StringField>>;
 using KeyValue = std::variant<int32_t, std::string>;
 
 // One list line.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tutor/files/detail/access.h"
+#include "tutor/files/detail/file_state.h"
 #include "tutor/files/detail/header_lock.h"
 #include "tutor/files/detail/key_value.h"
 #include "tutor/files/statements.h"
@@ -180,6 +181,7 @@ class TreeWriter {
 // Reads every slot in order, a run of slots at a time.
 template <class Fn>
 void ForEachLive(DataFile& f, Fn fn) {
+  FileState& fs = State(f);
   uint32_t slots = Slots(f);
   const std::size_t len = static_cast<std::size_t>(f.layout().record_length);
   const uint32_t run = static_cast<uint32_t>(std::max<std::size_t>(1, (std::size_t{1} << 20) / len));
@@ -188,7 +190,7 @@ void ForEachLive(DataFile& f, Fn fn) {
     uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(run, slots - n + 1));
     buf.resize(count * len);
     std::size_t got = 0;
-    if (int e = f.dat.ReadAt(SlotOffset(f, static_cast<uint32_t>(n)), buf.data(), buf.size(), &got))
+    if (int e = fs.dat.ReadAt(SlotOffset(f, static_cast<uint32_t>(n)), buf.data(), buf.size(), &got))
       HaltIo(Subject(f), e);
     if (got < buf.size()) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
     for (uint32_t i = 0; i < count; ++i) {
@@ -204,12 +206,13 @@ void ForEachLive(DataFile& f, Fn fn) {
 // EMPTY cut off before it cut the file: the cut is finished. True when the
 // header changed.
 bool MendSlotCount(DataFile& f) {
+  FileState& fs = State(f);
   uint64_t size = 0;
-  if (int e = f.dat.Size(&size)) HaltIo(Subject(f), e);
+  if (int e = fs.dat.Size(&size)) HaltIo(Subject(f), e);
   if (SlotsFit(f, size)) return false;
   const uint64_t first = H32(f, kOffFirstSlot), len = static_cast<uint64_t>(f.layout().record_length);
   if (CountsZero(f)) {
-    if (int e = f.dat.Truncate(first)) HaltIo(Subject(f), e);
+    if (int e = fs.dat.Truncate(first)) HaltIo(Subject(f), e);
     return false;
   }
   SetH32(f, kOffSlots, static_cast<uint32_t>(std::min<uint64_t>(UINT32_MAX - 1, (size - first) / len)));
@@ -221,6 +224,7 @@ bool MendSlotCount(DataFile& f) {
 // slots when the header disagrees with them (a statement cut off between
 // its slot and header writes, or a damaged header).
 void MendHeader(DataFile& f) {
+  FileState& fs = State(f);
   const bool slots_mended = MendSlotCount(f);
   uint32_t slots = Slots(f);
   uint32_t deleted = 0, highest = 0, lowest = 0;
@@ -242,7 +246,7 @@ void MendHeader(DataFile& f) {
     seen[n] = true;
     chain.push_back(n);
     ReadSlot(f, n);
-    n = Get32(f.slot.data() + 1);
+    n = Get32(fs.slot.data() + 1);
   }
   sound = sound && chain.size() == deleted;
   bool changed = slots_mended || !sound || H32(f, kOffDeleted) != deleted || H32(f, kOffHighest) != highest ||
@@ -254,7 +258,7 @@ void MendHeader(DataFile& f) {
     for (std::size_t i = 0; i < chain.size(); ++i) {
       uint8_t link[4];
       Put32(link, i + 1 < chain.size() ? chain[i + 1] : 0);
-      if (int e = f.dat.WriteAt(SlotOffset(f, chain[i]) + 1, link, 4)) HaltIo(Subject(f), e);
+      if (int e = fs.dat.WriteAt(SlotOffset(f, chain[i]) + 1, link, 4)) HaltIo(Subject(f), e);
     }
     SetH32(f, kOffChainHead, chain.empty() ? 0 : chain[0]);
   }
@@ -344,6 +348,7 @@ void Replace(DataFile& f, const std::string& built, const std::string& name) {
 }
 
 void BuildKey(DataFile& f, int k, Report& report) {
+  FileState& fs = State(f);
   const Layout& l = f.layout();
   const KeyLayout& key = l.keys[static_cast<std::size_t>(k)];
   std::string name = l.KeyFileName(k);
@@ -351,11 +356,11 @@ void BuildKey(DataFile& f, int k, Report& report) {
   const std::string building = BuildingName(name);
   pc::DosRemove(building);  // left by a BUILD that was cut off
   KeyFile kf(key);
-  if (int e = kf.Create(building, pc::DosShare::kDenyWrite, f.dat.path())) HaltIo(subject, e);
+  if (int e = kf.Create(building, pc::DosShare::kDenyWrite, fs.dat.path())) HaltIo(subject, e);
   const std::size_t el = static_cast<std::size_t>(key.length) + 4;
   // Each entry costs its bytes, a sort index and a copy.
   const std::size_t per_budget = std::max<std::size_t>(el * 2, g_budget / (2 * el + 4) * el);
-  RunFile runs_file(l.NameWithExtension("KTP"), f.dat.path());
+  RunFile runs_file(l.NameWithExtension("KTP"), fs.dat.path());
   std::vector<std::pair<uint64_t, uint64_t>> runs;  // offset, entries
   std::vector<uint8_t> flat, sorted;
   uint64_t total = 0;
@@ -460,45 +465,47 @@ void BuildKey(DataFile& f, int k, Report& report) {
 }  // namespace
 
 void detail::RepairKeys(DataFile& f) {
+  FileState& fs = State(f);
   // Only under the header lock is a mark known to be a dead writer's.
   assert(HeaderLockInUse(f));
   RequireWritable(f);
   const Layout& l = f.layout();
-  Report report(l.NameWithExtension("BLD"), f.dat.path());
-  for (std::size_t k = 0; k < f.keys.size(); ++k) {
-    f.keys[k]->Close();
+  Report report(l.NameWithExtension("BLD"), fs.dat.path());
+  for (std::size_t k = 0; k < fs.keys.size(); ++k) {
+    fs.keys[k]->Close();
     if (!(l.keys[k].flags & kKeyIndex)) BuildKey(f, static_cast<int>(k), report);
   }
   Stamp(f);
   WriteHeader(f);
-  for (std::size_t k = 0; k < f.keys.size(); ++k) {
+  for (std::size_t k = 0; k < fs.keys.size(); ++k) {
     const std::string path = pc::HostPath(l.KeyFileName(static_cast<int>(k)));
-    int e = f.keys[k]->Reopen();
-    if (e == kInvalidKeyFile || e == kFileMismatch || e == kInvalidKeyDecl || (e == 0 && f.keys[k]->mark())) HaltWith(path, e ? e : kRebuildKeys, pc::LastDosError());
+    int e = fs.keys[k]->Reopen();
+    if (e == kInvalidKeyFile || e == kFileMismatch || e == kInvalidKeyDecl || (e == 0 && fs.keys[k]->mark())) HaltWith(path, e ? e : kRebuildKeys, pc::LastDosError());
     if (e) HaltIo(path, e);
   }
-  f.key_generation.assign(f.keys.size(), f.generation);
+  fs.key_generation.assign(fs.keys.size(), fs.generation);
 }
 
 void SetBuildBudget(std::size_t bytes) { g_budget = bytes; }
 std::size_t BuildBudget() { return g_budget; }
 
 void BUILD(DataFile& f) {
+  FileState& fs = State(f);
   Post(0);
   if (f.is_shared()) HaltWith(Subject(f), kExclusiveRequired, pc::LastDosError());
   if (f.is_open()) {
-    for (auto& k : f.keys) {
+    for (auto& k : fs.keys) {
       k->Flush();
       k->Close();
     }
-    f.keys.clear();
+    fs.keys.clear();
   } else {
     int code = OpenFile(f, false, false);
     if (code != 0 && code != kReadOnly) HaltWith("ERROR IN BUILD", code, pc::LastDosError());
   }
   RequireWritable(f);
   MendHeader(f);
-  Report report(f.layout().NameWithExtension("BLD"), f.dat.path());
+  Report report(f.layout().NameWithExtension("BLD"), fs.dat.path());
   for (std::size_t k = 0; k < f.layout().keys.size(); ++k) {
     if (f.layout().keys[k].flags & kKeyIndex) continue;
     BuildKey(f, static_cast<int>(k), report);
@@ -508,10 +515,10 @@ void BUILD(DataFile& f) {
   Stamp(f);
   WriteHeader(f);
   if (int code = OpenKeyFiles(f, pc::DosShare::kDenyWrite)) HaltWith("ERROR IN BUILD", code, pc::LastDosError());
-  ++f.generation;
-  f.key_generation.assign(f.keys.size(), f.generation);
-  for (auto& k : f.keys) k->SetCacheLimit(f.cache_limit_default);
-  f.current = 0;
+  ++fs.generation;
+  fs.key_generation.assign(fs.keys.size(), fs.generation);
+  for (auto& k : fs.keys) k->SetCacheLimit(fs.cache_limit_default);
+  fs.current = 0;
   if (report.any()) Post(kDuplicate);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "tutor/files/detail/file_state.h"
 #include "tutor/files/detail/header_lock.h"
 #include "tutor/files/errors.h"
 #include "tutor/files/statements.h"
@@ -13,14 +14,15 @@ Key::Key(DataFile& file, std::string_view name) : file_(&file), index_(file.layo
   if (index_ < 0) throw std::logic_error("no such key: " + std::string(name));
 }
 
-DataFile::DataFile(FileDecl decl) : layout_(Compile(std::move(decl))) {
+DataFile::DataFile(FileDecl decl)
+    : layout_(Compile(std::move(decl))), state_(std::make_unique<detail::FileState>()) {
   buffer_.resize(static_cast<std::size_t>(layout_.data_length));
-  slot.resize(static_cast<std::size_t>(layout_.record_length));
+  state_->slot.resize(static_cast<std::size_t>(layout_.record_length));
   ClearRecord();
 }
 
 DataFile::~DataFile() {
-  if (mode != Mode::kClosed) {
+  if (is_open()) {
     try {
       CLOSE(*this);
     } catch (...) {
@@ -31,6 +33,9 @@ DataFile::~DataFile() {
   // which must never see this object again.
   detail::UnregisterSharedFile(*this);
 }
+
+bool DataFile::is_open() const { return state_->mode != detail::FileState::Mode::kClosed; }
+bool DataFile::is_shared() const { return state_->mode == detail::FileState::Mode::kShared; }
 
 void DataFile::ClearRecord() {
   for (const FieldLayout& f : layout_.fields) {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tutor/files/detail/access.h"
+#include "tutor/files/detail/file_state.h"
 #include "tutor/files/statements.h"
 
 namespace files {
@@ -18,6 +19,7 @@ int LockWaitTenths() { return g_lockwait_tenths; }
 }  // namespace detail
 
 void EMPTY(DataFile& f) {
+  FileState& fs = State(f);
   Post(0);
   OpenImplicitly(f, "ERROR IN EMPTY");
   Statement st(f);
@@ -27,48 +29,51 @@ void EMPTY(DataFile& f) {
   // marks and rebuilds the keys from no records (each MakeEmpty clears
   // its mark).
   KeyWrites lock(f);
-  for (auto& k : f.keys) k->SetChangingMark();
+  for (auto& k : fs.keys) k->SetChangingMark();
   for (int off : {kOffSlots, kOffDeleted, kOffChainHead, kOffHighest, kOffLowest}) SetH32(f, off, 0);
   Stamp(f);
   WriteHeader(f);
-  if (int e = f.dat.Truncate(H32(f, kOffFirstSlot))) HaltIo(Subject(f), e);
-  for (auto& k : f.keys) k->MakeEmpty();
-  f.held = 0;
-  f.current = 0;
-  f.eof = f.bof = true;
+  if (int e = fs.dat.Truncate(H32(f, kOffFirstSlot))) HaltIo(Subject(f), e);
+  for (auto& k : fs.keys) k->MakeEmpty();
+  fs.held = 0;
+  fs.current = 0;
+  fs.eof = fs.bof = true;
 }
 
 void HOLD(DataFile& f, double seconds) {
+  FileState& fs = State(f);
   Post(0);
   OpenImplicitly(f, "ERROR IN HOLD");
-  f.arm = DataFile::Arm::kLimit;
+  fs.arm = FileState::Arm::kLimit;
   // Whole seconds: the 0.1 the program passes means no waiting.
-  f.arm_seconds = seconds > 0 ? static_cast<int>(std::floor(std::min(seconds, 1e6))) : 0;
+  fs.arm_seconds = seconds > 0 ? static_cast<int>(std::floor(std::min(seconds, 1e6))) : 0;
 }
 
 void HOLD(DataFile& f) {
+  FileState& fs = State(f);
   Post(0);
   OpenImplicitly(f, "ERROR IN HOLD");
-  f.arm = DataFile::Arm::kNoLimit;
+  fs.arm = FileState::Arm::kNoLimit;
 }
 
 void RELEASE(DataFile& f) {
+  FileState& fs = State(f);
   Post(0);
   if (!f.is_open()) {
     Post(kNotAvailable);
     return;
   }
   Statement st(f);
-  if (f.current == 0 || f.current > Slots(f)) {
+  if (fs.current == 0 || fs.current > Slots(f)) {
     Post(kNotAvailable);
     return;
   }
-  uint8_t status = ReadStatus(f, f.current);
-  if ((status & kStatusHeld) && f.held != f.current) {
+  uint8_t status = ReadStatus(f, fs.current);
+  if ((status & kStatusHeld) && fs.held != fs.current) {
     Post(kNotAvailable);
     return;
   }
-  if (f.held == f.current) EndOwnHold(f);
+  if (fs.held == fs.current) EndOwnHold(f);
 }
 
 void LOCKWAIT(double seconds) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tutor/files/detail/access.h"
+#include "tutor/files/detail/file_state.h"
 #include "tutor/files/detail/header_lock.h"
 #include "tutor/files/detail/stamp.h"
 #include "tutor/files/statements.h"
@@ -63,34 +64,35 @@ int Fail(DataFile& f, int code) {
 // Steps 4 and 5: the header and the descriptors against the declaration.
 // Returns 0 or a code to post; halts on 36, 47, 38 and 42.
 int CheckDataFile(DataFile& f) {
+  FileState& fs = State(f);
   const Layout& l = f.layout();
   uint8_t h[kHeaderSize];
   std::size_t got = 0;
-  if (int e = f.dat.ReadAt(0, h, sizeof h, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
-  if (got < sizeof h || Get16(h + kOffSignature) != kSignature) HaltOpen(f, f.dat.path(), kInvalidDataFile);
+  if (int e = fs.dat.ReadAt(0, h, sizeof h, &got)) HaltOpen(f, fs.dat.path() + " :" + std::to_string(e), e);
+  if (got < sizeof h || Get16(h + kOffSignature) != kSignature) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
   uint16_t attr = Get16(h + kOffAttributes);
   uint16_t want = l.decl.attributes;
-  if ((attr & (kAttrOwner | kAttrEncrypt)) != (want & (kAttrOwner | kAttrEncrypt))) HaltOpen(f, f.dat.path(), kInvalidRecordDecl);
+  if ((attr & (kAttrOwner | kAttrEncrypt)) != (want & (kAttrOwner | kAttrEncrypt))) HaltOpen(f, fs.dat.path(), kInvalidRecordDecl);
   if (attr & kAttrRefuse) return Fail(f, kFileMismatch);
   const uint16_t compared = kAttrOwner | kAttrEncrypt | kAttrMemo | kAttrReclaim;
   if (Get16(h + kOffRecordLength) != l.record_length || h[kOffKeyCount] != l.keys.size() ||
       (attr & compared) != (want & compared))
-    HaltOpen(f, f.dat.path(), kInvalidRecordDecl);
-  std::memcpy(f.hdr, h, sizeof h);
+    HaltOpen(f, fs.dat.path(), kInvalidRecordDecl);
+  std::memcpy(fs.hdr, h, sizeof h);
   uint64_t off = kHeaderSize;
   std::size_t field_bytes = std::size_t{Get16(h + kOffFieldCount)} * kFieldDescSize;
   std::vector<uint8_t> buf(field_bytes);
-  if (int e = f.dat.ReadAt(off, buf.data(), field_bytes, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
-  if (got < field_bytes) HaltOpen(f, f.dat.path(), kInvalidRecordDecl);
+  if (int e = fs.dat.ReadAt(off, buf.data(), field_bytes, &got)) HaltOpen(f, fs.dat.path() + " :" + std::to_string(e), e);
+  if (got < field_bytes) HaltOpen(f, fs.dat.path(), kInvalidRecordDecl);
   off += field_bytes;
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     uint8_t kd[kKeyDescSize];
-    if (int e = f.dat.ReadAt(off, kd, sizeof kd, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
-    if (got < sizeof kd) HaltOpen(f, f.dat.path(), kInvalidKeyFile);
+    if (int e = fs.dat.ReadAt(off, kd, sizeof kd, &got)) HaltOpen(f, fs.dat.path() + " :" + std::to_string(e), e);
+    if (got < sizeof kd) HaltOpen(f, fs.dat.path(), kInvalidKeyFile);
     std::size_t comp_bytes = std::size_t{kd[0]} * kComponentSize;
     buf.resize(comp_bytes);
-    if (int e = f.dat.ReadAt(off + sizeof kd, buf.data(), comp_bytes, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
-    if (got < comp_bytes) HaltOpen(f, f.dat.path(), kInvalidKeyFile);
+    if (int e = fs.dat.ReadAt(off + sizeof kd, buf.data(), comp_bytes, &got)) HaltOpen(f, fs.dat.path() + " :" + std::to_string(e), e);
+    if (got < comp_bytes) HaltOpen(f, fs.dat.path(), kInvalidKeyFile);
     off += sizeof kd + comp_bytes;
     const KeyLayout& key = l.keys[k];
     if (kd[18] != key.length || (kd[17] & kKeyCheckedBits) != (key.flags & kKeyCheckedBits))
@@ -101,17 +103,17 @@ int CheckDataFile(DataFile& f) {
   // offset of record 1 elsewhere would read descriptors as records.
   for (uint16_t i = 0; i < Get16(h + kOffPictureCount); ++i) {
     uint8_t c[2];
-    if (int e = f.dat.ReadAt(off, c, sizeof c, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
-    if (got < sizeof c) HaltOpen(f, f.dat.path(), kInvalidDataFile);
+    if (int e = fs.dat.ReadAt(off, c, sizeof c, &got)) HaltOpen(f, fs.dat.path() + " :" + std::to_string(e), e);
+    if (got < sizeof c) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
     off += sizeof c + Get16(c);
   }
   for (uint16_t i = 0; i < Get16(h + kOffArrayCount); ++i) {
     uint8_t a[4];
-    if (int e = f.dat.ReadAt(off, a, sizeof a, &got)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
-    if (got < sizeof a) HaltOpen(f, f.dat.path(), kInvalidDataFile);
+    if (int e = fs.dat.ReadAt(off, a, sizeof a, &got)) HaltOpen(f, fs.dat.path() + " :" + std::to_string(e), e);
+    if (got < sizeof a) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
     off += kArrayDescBase + uint64_t{kArrayPairSize} * Get16(a + 2);
   }
-  if (H32(f, kOffFirstSlot) != off) HaltOpen(f, f.dat.path(), kInvalidDataFile);
+  if (H32(f, kOffFirstSlot) != off) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
   return 0;
 }
 
@@ -125,12 +127,13 @@ int CheckDataFile(DataFile& f) {
 // small would let ADD write over a record, one too big would write far
 // beyond the file, a deleted count too big would hide every record.
 void CheckCounts(DataFile& f) {
+  FileState& fs = State(f);
   uint64_t size = 0;
-  if (int e = f.dat.Size(&size)) HaltOpen(f, f.dat.path() + " :" + std::to_string(e), e);
+  if (int e = fs.dat.Size(&size)) HaltOpen(f, fs.dat.path() + " :" + std::to_string(e), e);
   const uint64_t first = H32(f, kOffFirstSlot);
-  if (!SlotsFit(f, size) && !(CountsZero(f) && size >= first)) HaltOpen(f, f.dat.path(), kInvalidDataFile);
+  if (!SlotsFit(f, size) && !(CountsZero(f) && size >= first)) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
   for (int off : {kOffDeleted, kOffChainHead, kOffHighest, kOffLowest})
-    if (H32(f, off) > Slots(f)) HaltOpen(f, f.dat.path(), kInvalidDataFile);
+    if (H32(f, off) > Slots(f)) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
 }
 
 }  // namespace
@@ -147,6 +150,7 @@ int OpenEachKeyFile(DataFile& f, pc::DosShare share);
 // opens (on a file opened for reading only, 46 asks for BUILD). A key file
 // cut short must be rebuilt exactly as a missing one (46).
 int detail::OpenKeyFiles(DataFile& f, pc::DosShare share) {
+  FileState& fs = State(f);
   const bool lock = !HeaderLockHeld(f);
   if (lock) TakeHeaderLock(f);  // closing the data file on a failure drops it
   int c = 0;
@@ -158,15 +162,16 @@ int detail::OpenKeyFiles(DataFile& f, pc::DosShare share) {
     CloseFiles(f);  // a halt leaves nothing open (and the lock goes with it)
     throw;
   }
-  if (lock && f.dat.is_open()) DropHeaderLock(f);
+  if (lock && fs.dat.is_open()) DropHeaderLock(f);
   return c;
 }
 
 namespace {
 
 int OpenEachKeyFile(DataFile& f, pc::DosShare share) {
+  FileState& fs = State(f);
   const Layout& l = f.layout();
-  pc::DosAccess access = f.read_only ? pc::DosAccess::kRead : pc::DosAccess::kReadWrite;
+  pc::DosAccess access = fs.read_only ? pc::DosAccess::kRead : pc::DosAccess::kReadWrite;
   bool marked = false;
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     auto key = std::make_unique<KeyFile>(l.keys[k]);
@@ -177,17 +182,17 @@ int OpenEachKeyFile(DataFile& f, pc::DosShare share) {
     int c = key->LoadHeader();
     if (c == kInvalidKeyDecl) HaltOpen(f, key->path(), kInvalidKeyDecl);
     if (c == 0 && key->mark()) {
-      if (f.read_only) return Fail(f, kRebuildKeys);
+      if (fs.read_only) return Fail(f, kRebuildKeys);
       marked = true;  // rebuilt below, whatever its nodes hold
     } else if (c == 0) {
       c = key->CheckLength();
     }
     if (c) return Fail(f, c);
-    f.keys.push_back(std::move(key));
+    fs.keys.push_back(std::move(key));
   }
-  f.key_generation.assign(f.keys.size(), f.generation);
+  fs.key_generation.assign(fs.keys.size(), fs.generation);
   if (marked) RepairKeys(f);
-  for (auto& kf : f.keys) kf->Node(kf->header().root);  // halts with 38 when the root cannot be read
+  for (auto& kf : fs.keys) kf->Node(kf->header().root);  // halts with 38 when the root cannot be read
   return 0;
 }
 
@@ -196,58 +201,60 @@ int OpenEachKeyFile(DataFile& f, pc::DosShare share) {
 namespace detail {
 
 void CloseFiles(DataFile& f) {
+  FileState& fs = State(f);
   UnregisterSharedFile(f);
-  for (auto& k : f.keys) k->Close();
-  f.keys.clear();
-  f.key_generation.clear();
-  f.dat.Close();  // drops the header lock if it was held
-  f.lock_state.store(DataFile::kLockFree);
-  f.lock_yield.store(false);
-  f.ahead_count = 0;
-  f.last_slot_read = 0;
-  f.mode = DataFile::Mode::kClosed;
-  f.read_only = false;
+  for (auto& k : fs.keys) k->Close();
+  fs.keys.clear();
+  fs.key_generation.clear();
+  fs.dat.Close();  // drops the header lock if it was held
+  fs.lock_state.store(FileState::kLockFree);
+  fs.lock_yield.store(false);
+  fs.ahead_count = 0;
+  fs.last_slot_read = 0;
+  fs.mode = FileState::Mode::kClosed;
+  fs.read_only = false;
   UnregisterOpenFile(&f);
 }
 
 int OpenFile(DataFile& f, bool shared, bool with_keys) {
+  FileState& fs = State(f);
   if (f.is_open()) return kAlreadyOpen;
   std::string name = NormalizeDosName(f.layout().decl.dos_name);
   if (int c = CheckName(name)) return c;
   pc::DosShare share = shared ? pc::DosShare::kDenyNone : pc::DosShare::kDenyWrite;
-  f.read_only = false;
-  int e = f.dat.Open(name, pc::DosAccess::kReadWrite, share);
+  fs.read_only = false;
+  int e = fs.dat.Open(name, pc::DosAccess::kReadWrite, share);
   if (e) {
-    int again = f.dat.Open(name, pc::DosAccess::kRead, share);
+    int again = fs.dat.Open(name, pc::DosAccess::kRead, share);
     if (again) return Fail(f, again);
-    f.read_only = true;
+    fs.read_only = true;
   }
-  bool read_only = f.read_only;
+  bool read_only = fs.read_only;
   if (int c = CheckDataFile(f)) return c;
   if (with_keys)
     if (int c = OpenKeyFiles(f, share)) return c;
-  f.read_only = read_only;
+  fs.read_only = read_only;
   uint16_t attr = H16(f, kOffAttributes);
   uint16_t fixed = static_cast<uint16_t>((attr & ~kAttrCreate) | (f.layout().decl.attributes & kAttrCreate));
   if (!shared) fixed = static_cast<uint16_t>(fixed & ~kAttrLocked);  // OPEN clears it at once
-  if (fixed != attr && !f.read_only) {
-    Put16(f.hdr + kOffAttributes, fixed);
+  if (fixed != attr && !fs.read_only) {
+    Put16(fs.hdr + kOffAttributes, fixed);
     WriteHeader(f);
   }
-  f.mode = shared ? DataFile::Mode::kShared : DataFile::Mode::kOpen;
+  fs.mode = shared ? FileState::Mode::kShared : FileState::Mode::kOpen;
   if (shared) RegisterSharedFile(f);
-  ++f.generation;
-  f.key_generation.assign(f.keys.size(), f.generation);
-  for (auto& k : f.keys) k->SetCacheLimit(f.cache_limit_default);
-  f.current = 0;
-  f.current_status = 0;
-  f.seq_key = -1;
-  f.seq_mode = DataFile::SeqMode::kStart;
-  f.eof = f.bof = false;
-  f.arm = DataFile::Arm::kNone;
-  f.held = 0;
-  RegisterOpenFile(&f, f.dat.path());
-  return f.read_only ? kReadOnly : 0;
+  ++fs.generation;
+  fs.key_generation.assign(fs.keys.size(), fs.generation);
+  for (auto& k : fs.keys) k->SetCacheLimit(fs.cache_limit_default);
+  fs.current = 0;
+  fs.current_status = 0;
+  fs.seq_key = -1;
+  fs.seq_mode = FileState::SeqMode::kStart;
+  fs.eof = fs.bof = false;
+  fs.arm = FileState::Arm::kNone;
+  fs.held = 0;
+  RegisterOpenFile(&f, fs.dat.path());
+  return fs.read_only ? kReadOnly : 0;
 }
 
 }  // namespace detail
@@ -257,18 +264,19 @@ void OPEN(DataFile& f) { Post(OpenFile(f, false, true)); }
 void SHARE(DataFile& f) { Post(OpenFile(f, true, true)); }
 
 void CLOSE(DataFile& f) {
+  FileState& fs = State(f);
   if (!f.is_open()) {
     Post(kNotOpen);
     return;
   }
   Post(0);
-  if (f.held) {
+  if (fs.held) {
     Statement st(f);
     EndOwnHold(f);
   }
-  for (auto& k : f.keys) k->Flush();
+  for (auto& k : fs.keys) k->Flush();
   CloseFiles(f);
-  f.current = 0;
+  fs.current = 0;
 }
 
 namespace {
@@ -363,7 +371,8 @@ void CREATE(DataFile& f) {
 }
 
 std::string NAME(const DataFile& f) {
-  return f.is_open() ? f.dat.path() : f.layout().decl.dos_name;
+  const FileState& fs = State(f);
+  return f.is_open() ? fs.dat.path() : f.layout().decl.dos_name;
 }
 
 }  // namespace files

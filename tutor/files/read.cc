@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tutor/files/detail/access.h"
+#include "tutor/files/detail/file_state.h"
 #include "tutor/files/detail/key_value.h"
 #include "tutor/files/detail/read_held.h"
 #include "tutor/files/statements.h"
@@ -12,7 +13,7 @@ namespace files {
 
 using namespace format;
 using namespace detail;
-using SeqMode = DataFile::SeqMode;
+using SeqMode = FileState::SeqMode;
 
 namespace {
 
@@ -25,6 +26,7 @@ std::vector<uint8_t> BufferValue(DataFile& f, int k) {
 
 void SetAt(const Key& k, bool with_rec, uint32_t n) {
   DataFile& f = k.file();
+  FileState& fs = State(f);
   Post(0);
   OpenImplicitly(f, "ERROR IN SET");
   Statement st(f);
@@ -32,27 +34,28 @@ void SetAt(const Key& k, bool with_rec, uint32_t n) {
   std::vector<uint8_t> v = BufferValue(f, k.index());
   Item e = order.AtOrAbove(v, with_rec ? n : 0);
   bool exact = e.ok && e.value == v && (!with_rec || e.rec == n);
-  f.seq_key = k.index();
-  f.seq_mode = SeqMode::kOn;
-  f.seq_value = exact ? e.value : v;
-  f.seq_rec = exact ? e.rec : (with_rec ? n : 0);
-  f.seq_pos = e.pos;
-  f.seq_version = exact ? e.version : 0;
-  f.eof = !e.ok;
-  f.bof = !exact && !order.Before(e.ok ? e : Item{true, f.seq_rec, v}).ok;
+  fs.seq_key = k.index();
+  fs.seq_mode = SeqMode::kOn;
+  fs.seq_value = exact ? e.value : v;
+  fs.seq_rec = exact ? e.rec : (with_rec ? n : 0);
+  fs.seq_pos = e.pos;
+  fs.seq_version = exact ? e.version : 0;
+  fs.eof = !e.ok;
+  fs.bof = !exact && !order.Before(e.ok ? e : Item{true, fs.seq_rec, v}).ok;
 }
 
 void SetStart(DataFile& f, int key) {
+  FileState& fs = State(f);
   Post(0);
   OpenImplicitly(f, "ERROR IN SET");
   Statement st(f);
-  f.seq_key = key;
-  f.seq_mode = SeqMode::kStart;
-  f.seq_value.clear();
-  f.seq_rec = 0;
-  f.seq_version = 0;
+  fs.seq_key = key;
+  fs.seq_mode = SeqMode::kStart;
+  fs.seq_value.clear();
+  fs.seq_rec = 0;
+  fs.seq_version = 0;
   bool empty = key < 0 ? Live(f) == 0 : !Order(f, key).First().ok;
-  f.eof = f.bof = empty;
+  fs.eof = fs.bof = empty;
 }
 
 // NEXT or PREVIOUS in key order from the leaf position the last step left,
@@ -63,40 +66,42 @@ void SetStart(DataFile& f, int key) {
 // key entry naming a deleted or missing slot, or on entries out of order
 // (which the general way halts on).
 bool StepInPlace(DataFile& f, bool forward) {
-  if (f.seq_key < 0 || f.arm != DataFile::Arm::kNone || f.held) return false;
-  if (f.seq_mode != (forward ? SeqMode::kAfter : SeqMode::kBefore)) return false;
-  KeyFile& kf = UseKey(f, f.seq_key);
+  FileState& fs = State(f);
+  if (fs.seq_key < 0 || fs.arm != FileState::Arm::kNone || fs.held) return false;
+  if (fs.seq_mode != (forward ? SeqMode::kAfter : SeqMode::kBefore)) return false;
+  KeyFile& kf = UseKey(f, fs.seq_key);
   const std::size_t len = static_cast<std::size_t>(kf.key_length());
-  if (f.seq_version == 0 || f.seq_version != kf.version() || f.seq_value.size() != len) return false;
-  KeyFile::Pos p = f.seq_pos;
+  if (fs.seq_version == 0 || fs.seq_version != kf.version() || fs.seq_value.size() != len) return false;
+  KeyFile::Pos p = fs.seq_pos;
   if (!kf.Valid(p) || !(forward ? kf.Next(&p) : kf.Prev(&p))) return false;
   const uint8_t* value = kf.Value(p);
   uint32_t rec = kf.Record(p);
   int dir = forward ? 1 : -1;
-  if (CompareEntry(value, rec, f.seq_value.data(), f.seq_rec, kf.key_length()) * dir <= 0) return false;
+  if (CompareEntry(value, rec, fs.seq_value.data(), fs.seq_rec, kf.key_length()) * dir <= 0) return false;
   if (rec == 0 || rec > Slots(f)) return false;
   ReadSlot(f, rec);
-  uint8_t status = f.slot[0];
+  uint8_t status = fs.slot[0];
   if (status & kStatusDeleted) return false;
-  std::memcpy(f.record(), f.slot.data() + kSlotPrefix, f.record_size());
-  f.current = rec;
-  f.current_status = status;
-  std::memcpy(f.seq_value.data(), value, len);
-  f.seq_rec = rec;
-  f.seq_pos = p;
+  std::memcpy(f.record(), fs.slot.data() + kSlotPrefix, f.record_size());
+  fs.current = rec;
+  fs.current_status = status;
+  std::memcpy(fs.seq_value.data(), value, len);
+  fs.seq_rec = rec;
+  fs.seq_pos = p;
   KeyFile::Pos beyond = p;
   bool last = !(forward ? kf.Next(&beyond) : kf.Prev(&beyond));
   if (forward) {
-    f.bof = false;
-    f.eof = last;
+    fs.bof = false;
+    fs.eof = last;
   } else {
-    f.eof = false;
-    f.bof = last;
+    fs.eof = false;
+    fs.bof = last;
   }
   return true;
 }
 
 void Step(DataFile& f, bool forward) {
+  FileState& fs = State(f);
   Post(0);
   if (!f.is_open()) {
     Post(kNotAvailable);
@@ -104,7 +109,7 @@ void Step(DataFile& f, bool forward) {
   }
   Statement st(f);
   if (StepInPlace(f, forward)) return;
-  Order order(f, f.seq_key);
+  Order order(f, fs.seq_key);
   Item last;
   auto locate = [&](bool skip) {
     if (!skip) last = forward ? order.NextOf() : order.PrevOf();
@@ -112,35 +117,36 @@ void Step(DataFile& f, bool forward) {
     return last;
   };
   auto accept = [&](const Item& e) {
-    f.seq_mode = forward ? SeqMode::kAfter : SeqMode::kBefore;
-    f.seq_value = e.value;
-    f.seq_rec = e.rec;
-    f.seq_pos = e.pos;
-    f.seq_version = e.version;
+    fs.seq_mode = forward ? SeqMode::kAfter : SeqMode::kBefore;
+    fs.seq_value = e.value;
+    fs.seq_rec = e.rec;
+    fs.seq_pos = e.pos;
+    fs.seq_version = e.version;
     if (forward) {
-      f.bof = false;
-      f.eof = f.seq_key < 0 ? e.rec >= H32(f, kOffHighest) && !order.After(e).ok : !order.After(e).ok;
+      fs.bof = false;
+      fs.eof = fs.seq_key < 0 ? e.rec >= H32(f, kOffHighest) && !order.After(e).ok : !order.After(e).ok;
     } else {
-      f.eof = false;
-      f.bof = f.seq_key < 0 ? e.rec <= H32(f, kOffLowest) && !order.Before(e).ok : !order.Before(e).ok;
+      fs.eof = false;
+      fs.bof = fs.seq_key < 0 ? e.rec <= H32(f, kOffLowest) && !order.Before(e).ok : !order.Before(e).ok;
     }
   };
   if (!ReadHeld(f, st, locate, accept, kNotAvailable) && ERRORCODE() == kNotAvailable) {
-    if (forward) f.eof = true;
-    else f.bof = true;
+    if (forward) fs.eof = true;
+    else fs.bof = true;
   }
 }
 
 }  // namespace
 
 void GET(DataFile& f, int64_t n) {
+  FileState& fs = State(f);
   Post(0);
   OpenImplicitly(f, "ERROR FROM GET");
   Statement st(f);
   if (n <= 0 || n > Slots(f)) {
     EndOwnHold(f);
-    f.arm = DataFile::Arm::kNone;
-    f.current = 0;
+    fs.arm = FileState::Arm::kNone;
+    fs.current = 0;
     Post(kNotFound);
     return;
   }
@@ -179,47 +185,50 @@ void NEXT(DataFile& f) { Step(f, true); }
 void PREVIOUS(DataFile& f) { Step(f, false); }
 
 void SKIP(DataFile& f, int64_t n) {
+  FileState& fs = State(f);
   Post(0);
   if (!f.is_open() || n == 0) return;
   Statement st(f);
-  Order order(f, f.seq_key);
+  Order order(f, fs.seq_key);
   bool forward = n > 0;
   uint64_t count = static_cast<uint64_t>(forward ? n : -n);
   Item e = forward ? order.NextOf() : order.PrevOf();
   for (uint64_t i = 1; e.ok && i < count; ++i) e = forward ? order.After(e) : order.Before(e);
   if (!e.ok) {
-    f.seq_mode = forward ? SeqMode::kAfterLast : SeqMode::kBeforeFirst;
-    if (forward) f.eof = true;
-    else f.bof = true;
+    fs.seq_mode = forward ? SeqMode::kAfterLast : SeqMode::kBeforeFirst;
+    if (forward) fs.eof = true;
+    else fs.bof = true;
     return;
   }
-  f.seq_mode = forward ? SeqMode::kAfter : SeqMode::kBefore;
-  f.seq_value = e.value;
-  f.seq_rec = e.rec;
-  f.seq_pos = e.pos;
-  f.seq_version = e.version;
+  fs.seq_mode = forward ? SeqMode::kAfter : SeqMode::kBefore;
+  fs.seq_value = e.value;
+  fs.seq_rec = e.rec;
+  fs.seq_pos = e.pos;
+  fs.seq_version = e.version;
   if (forward) {
-    f.bof = false;
-    f.eof = !order.After(e).ok;
+    fs.bof = false;
+    fs.eof = !order.After(e).ok;
   } else {
-    f.eof = false;
-    f.bof = !order.Before(e).ok;
+    fs.eof = false;
+    fs.bof = !order.Before(e).ok;
   }
 }
 
 int EOF_(DataFile& f) {
+  FileState& fs = State(f);
   if (!f.is_open()) return 1;
   Statement st(f);
-  return Live(f) == 0 || f.eof ? 1 : 0;
+  return Live(f) == 0 || fs.eof ? 1 : 0;
 }
 
 int BOF(DataFile& f) {
+  FileState& fs = State(f);
   if (!f.is_open()) return 1;
   Statement st(f);
-  return Live(f) == 0 || f.bof ? 1 : 0;
+  return Live(f) == 0 || fs.bof ? 1 : 0;
 }
 
-uint32_t POINTER(const DataFile& f) { return f.is_open() ? f.current : 0; }
+uint32_t POINTER(const DataFile& f) { return f.is_open() ? State(f).current : 0; }
 
 uint32_t RECORDS(DataFile& f) {
   int saved = ERRORCODE();
@@ -231,19 +240,21 @@ uint32_t RECORDS(DataFile& f) {
 
 void CACHE(const Key& k, double amount) {
   DataFile& f = k.file();
+  FileState& fs = State(f);
   Post(0);
   if (amount <= 0 || !f.is_open()) return;
-  f.keys[static_cast<std::size_t>(k.index())]->SetCacheLimit(std::size_t{1} << 20);
+  fs.keys[static_cast<std::size_t>(k.index())]->SetCacheLimit(std::size_t{1} << 20);
 }
 
 void UNCACHE(const Key& k) {
   DataFile& f = k.file();
+  FileState& fs = State(f);
   Post(0);
   if (!f.is_open()) return;
-  KeyFile& kf = *f.keys[static_cast<std::size_t>(k.index())];
+  KeyFile& kf = *fs.keys[static_cast<std::size_t>(k.index())];
   kf.SetCacheLimit(0);
   kf.Trim();
-  kf.SetCacheLimit(f.cache_limit_default);
+  kf.SetCacheLimit(fs.cache_limit_default);
 }
 
 }  // namespace files

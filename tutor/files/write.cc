@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tutor/files/detail/access.h"
+#include "tutor/files/detail/file_state.h"
 #include "tutor/files/detail/header_lock.h"
 #include "tutor/files/detail/key_value.h"
 #include "tutor/files/statements.h"
@@ -75,12 +76,13 @@ void DropStale(KeyFile& kf, const std::vector<uint8_t>& value, const std::vector
 // halts with 36. Only an EMPTY cut off before it cut the file leaves every
 // count 0 and the file long: the cut is finished here.
 void MakeRoomForSlot(DataFile& f) {
+  FileState& fs = State(f);
   uint64_t size = 0;
-  if (int e = f.dat.Size(&size)) HaltIo(Subject(f), e);
+  if (int e = fs.dat.Size(&size)) HaltIo(Subject(f), e);
   if (SlotsFit(f, size)) return;
   const uint64_t first = H32(f, kOffFirstSlot);
   if (!CountsZero(f) || size < first) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
-  if (int e = f.dat.Truncate(first)) HaltIo(Subject(f), e);
+  if (int e = fs.dat.Truncate(first)) HaltIo(Subject(f), e);
 }
 
 // The status bits other than the held bit, and the data (the link of a
@@ -90,26 +92,27 @@ bool SameRecord(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
          std::memcmp(a.data() + kSlotPrefix, b.data() + kSlotPrefix, a.size() - kSlotPrefix) == 0;
 }
 
-// The checks shared by PUT and DELETE: reads the current slot into f.slot;
+// The checks shared by PUT and DELETE: reads the current slot into the slot buffer;
 // false (33 posted) when there is no usable current record. The slot is
 // read from the file at every statement, under a lock taken afresh or kept
 // alike: the comparison with the held copy is what sees another
 // workstation's take-over, which no slot in memory may stand in for.
 bool CurrentUsable(DataFile& f) {
-  if (f.current == 0 || f.current > Slots(f)) {
+  FileState& fs = State(f);
+  if (fs.current == 0 || fs.current > Slots(f)) {
     Post(kNotAvailable);
     return false;
   }
-  ReadSlotFromDisk(f, f.current);
-  uint8_t status = f.slot[0];
-  if ((status & kStatusDeleted) || ((status & kStatusHeld) && f.held != f.current)) {
+  ReadSlotFromDisk(f, fs.current);
+  uint8_t status = fs.slot[0];
+  if ((status & kStatusDeleted) || ((status & kStatusHeld) && fs.held != fs.current)) {
     Post(kNotAvailable);
     return false;
   }
-  if (f.held == f.current && !SameRecord(f.slot, f.held_slot)) {
+  if (fs.held == fs.current && !SameRecord(fs.slot, fs.held_slot)) {
     // Taken over by another workstation and changed there since this one
     // read it under its hold: writing would undo that change unseen.
-    f.held = 0;
+    fs.held = 0;
     Post(kNotAvailable);
     return false;
   }
@@ -119,6 +122,7 @@ bool CurrentUsable(DataFile& f) {
 }  // namespace
 
 void ADD(DataFile& f) {
+  FileState& fs = State(f);
   Post(0);
   OpenImplicitly(f, "ERROR IN ADD");
   Statement st(f);
@@ -144,10 +148,10 @@ void ADD(DataFile& f) {
   if (reclaim) {
     ReadSlot(f, head);
     n = head;
-    reclaimed = KeyValues(f, f.slot.data() + kSlotPrefix);
+    reclaimed = KeyValues(f, fs.slot.data() + kSlotPrefix);
     // A link beyond the slots (damage) ends the chain instead of becoming
     // a chain head that no opening accepts.
-    const uint32_t link = Get32(f.slot.data() + 1);
+    const uint32_t link = Get32(fs.slot.data() + 1);
     SetH32(f, kOffChainHead, link <= slots ? link : 0);
     uint32_t deleted = H32(f, kOffDeleted);
     SetH32(f, kOffDeleted, deleted ? deleted - 1 : 0);
@@ -157,9 +161,9 @@ void ADD(DataFile& f) {
     n = slots + 1;
     SetH32(f, kOffSlots, n);
   }
-  f.slot[0] = kStatusAdded;
-  Put32(f.slot.data() + 1, 0);
-  std::memcpy(f.slot.data() + kSlotPrefix, f.record(), f.record_size());
+  fs.slot[0] = kStatusAdded;
+  Put32(fs.slot.data() + 1, 0);
+  std::memcpy(fs.slot.data() + kSlotPrefix, f.record(), f.record_size());
   WriteSlot(f, n);
   if (n > H32(f, kOffHighest)) SetH32(f, kOffHighest, n);
   uint32_t lowest = H32(f, kOffLowest);
@@ -180,11 +184,12 @@ void ADD(DataFile& f) {
     kf.Flush();
   }
   Commit(f);
-  f.current = n;
-  f.current_status = kStatusAdded;
+  fs.current = n;
+  fs.current_status = kStatusAdded;
 }
 
 void PUT(DataFile& f) {
+  FileState& fs = State(f);
   Post(0);
   if (!f.is_open()) {
     Post(kNotAvailable);
@@ -194,10 +199,10 @@ void PUT(DataFile& f) {
   if (!CurrentUsable(f)) return;
   RequireWritable(f);
   const Layout& l = f.layout();
-  uint32_t n = f.current;
+  uint32_t n = fs.current;
   // The old values come from the slot on disk, which is what the keys
   // hold even when another workstation rewrote the record since it was read.
-  Values old_v = KeyValues(f, f.slot.data() + kSlotPrefix);
+  Values old_v = KeyValues(f, fs.slot.data() + kSlotPrefix);
   Values new_v = KeyValues(f, f.record());
   std::vector<bool> changed(l.keys.size());
   std::vector<std::vector<uint32_t>> stale(l.keys.size());
@@ -210,12 +215,12 @@ void PUT(DataFile& f) {
       return;
     }
   }
-  uint8_t status = static_cast<uint8_t>((f.slot[0] & ~kStatusHeld) | kStatusRewritten);
-  f.slot[0] = status;
-  std::memcpy(f.slot.data() + kSlotPrefix, f.record(), f.record_size());
+  uint8_t status = static_cast<uint8_t>((fs.slot[0] & ~kStatusHeld) | kStatusRewritten);
+  fs.slot[0] = status;
+  std::memcpy(fs.slot.data() + kSlotPrefix, f.record(), f.record_size());
   WriteSlot(f, n);
-  if (f.held == n) f.held = 0;
-  f.current_status = status;
+  if (fs.held == n) fs.held = 0;
+  fs.current_status = status;
   if (any) {
     Stamp(f);
     WriteHeader(f);
@@ -235,6 +240,7 @@ void PUT(DataFile& f) {
 }
 
 void DELETE(DataFile& f) {
+  FileState& fs = State(f);
   Post(0);
   if (!f.is_open()) {
     Post(kNotAvailable);
@@ -244,11 +250,11 @@ void DELETE(DataFile& f) {
   if (!CurrentUsable(f)) return;
   RequireWritable(f);
   const Layout& l = f.layout();
-  uint32_t n = f.current;
-  Values old_v = KeyValues(f, f.slot.data() + kSlotPrefix);
-  f.slot[0] = static_cast<uint8_t>((f.slot[0] | kStatusDeleted) & ~kStatusHeld);
-  Put32(f.slot.data() + 1, H32(f, kOffChainHead));
-  if (int e = f.dat.WriteAt(SlotOffset(f, n), f.slot.data(), kSlotPrefix)) HaltIo(Subject(f), e);
+  uint32_t n = fs.current;
+  Values old_v = KeyValues(f, fs.slot.data() + kSlotPrefix);
+  fs.slot[0] = static_cast<uint8_t>((fs.slot[0] | kStatusDeleted) & ~kStatusHeld);
+  Put32(fs.slot.data() + 1, H32(f, kOffChainHead));
+  if (int e = fs.dat.WriteAt(SlotOffset(f, n), fs.slot.data(), kSlotPrefix)) HaltIo(Subject(f), e);
   SetH32(f, kOffChainHead, n);
   SetH32(f, kOffDeleted, H32(f, kOffDeleted) + 1);
   if (n == H32(f, kOffHighest)) SetH32(f, kOffHighest, n > 1 ? PrevLive(f, n - 1) : 0);
@@ -262,8 +268,8 @@ void DELETE(DataFile& f) {
     kf.Remove(old_v.value[k].data(), n);
     kf.Flush();
   }
-  if (f.held == n) f.held = 0;
-  f.current = 0;
+  if (fs.held == n) fs.held = 0;
+  fs.current = 0;
 }
 
 }  // namespace files

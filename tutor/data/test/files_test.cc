@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/cp866.h"
+#include "pc/dos_file.h"
 #include "pc/headless.h"
 #include "tutor/files/check.h"
 

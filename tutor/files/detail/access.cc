@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "tutor/files/detail/file_state.h"
 #include "tutor/files/detail/header_lock.h"
 #include "tutor/files/detail/stamp.h"
 #include "tutor/files/errors.h"
@@ -19,6 +20,7 @@ namespace {
 // re-reading the header once a second; under the lock-wait setting a
 // header that has not changed for that long is unlocked here.
 void WaitWhileLocked(DataFile& f, Statement& st) {
+  FileState& fs = State(f);
   if (!(H16(f, kOffAttributes) & kAttrLocked)) return;
   uint64_t since = TicksTenths();
   uint32_t time = H32(f, kOffTime), date = H32(f, kOffDate);
@@ -29,8 +31,8 @@ void WaitWhileLocked(DataFile& f, Statement& st) {
       since = TicksTenths();
     }
     int wait = LockWaitTenths();
-    if (wait >= 0 && TicksTenths() - since > static_cast<uint64_t>(wait) && f.dat.writable()) {
-      Put16(f.hdr + kOffAttributes, static_cast<uint16_t>(H16(f, kOffAttributes) & ~kAttrLocked));
+    if (wait >= 0 && TicksTenths() - since > static_cast<uint64_t>(wait) && fs.dat.writable()) {
+      Put16(fs.hdr + kOffAttributes, static_cast<uint16_t>(H16(f, kOffAttributes) & ~kAttrLocked));
       WriteHeader(f);
       return;
     }
@@ -65,7 +67,7 @@ Statement::~Statement() {
   // A statement cut off by a halt may have left nodes half changed in
   // memory and a key file's changing mark set on disk: the next statement
   // takes the lock afresh and reads the keys again, so it meets that mark.
-  if (failed) ++f_.generation;
+  if (failed) ++State(f_).generation;
   LeaveStatementLock(f_, !failed);
 }
 
@@ -101,23 +103,26 @@ std::string BuildingName(std::string name) {
 }
 
 std::string Subject(const DataFile& f) {
-  return f.dat.is_open() ? f.dat.path() : NormalizeDosName(f.layout().decl.dos_name);
+  const FileState& fs = State(f);
+  return fs.dat.is_open() ? fs.dat.path() : NormalizeDosName(f.layout().decl.dos_name);
 }
 
 void ReadHeader(DataFile& f) {
+  FileState& fs = State(f);
   uint8_t buf[kHeaderSize];
   std::size_t got = 0;
-  if (int e = f.dat.ReadAt(0, buf, sizeof buf, &got)) HaltIo(Subject(f), e);
+  if (int e = fs.dat.ReadAt(0, buf, sizeof buf, &got)) HaltIo(Subject(f), e);
   if (got < sizeof buf || Get16(buf + kOffSignature) != kSignature)
     HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
-  if (std::memcmp(buf, f.hdr, sizeof buf) != 0) {
-    std::memcpy(f.hdr, buf, sizeof buf);
-    ++f.generation;
+  if (std::memcmp(buf, fs.hdr, sizeof buf) != 0) {
+    std::memcpy(fs.hdr, buf, sizeof buf);
+    ++fs.generation;
   }
 }
 
 void WriteHeader(DataFile& f) {
-  if (int e = f.dat.WriteAt(0, f.hdr, kHeaderSize)) HaltIo(Subject(f), e);
+  FileState& fs = State(f);
+  if (int e = fs.dat.WriteAt(0, fs.hdr, kHeaderSize)) HaltIo(Subject(f), e);
 }
 
 void Stamp(DataFile& f) {
@@ -141,13 +146,14 @@ constexpr std::size_t kAheadBytes = 32768;
 // lock it was read under is held (no other workstation can write then) and
 // this object writes nothing: both are checked at every use.
 const uint8_t* AheadSlot(DataFile& f, uint32_t n) {
-  const std::size_t len = f.slot.size();
+  FileState& fs = State(f);
+  const std::size_t len = fs.slot.size();
   const bool locked = !f.is_shared() || HeaderLockHeld(f);
-  uint32_t last = f.last_slot_read;
-  f.last_slot_read = n;
-  if (locked && f.ahead_count && f.ahead_epoch == f.lock_epoch && f.ahead_writes == f.dat.writes() &&
-      n >= f.ahead_first && n - f.ahead_first < f.ahead_count)
-    return f.ahead.data() + std::size_t{n - f.ahead_first} * len;
+  uint32_t last = fs.last_slot_read;
+  fs.last_slot_read = n;
+  if (locked && fs.ahead_count && fs.ahead_epoch == fs.lock_epoch && fs.ahead_writes == fs.dat.writes() &&
+      n >= fs.ahead_first && n - fs.ahead_first < fs.ahead_count)
+    return fs.ahead.data() + std::size_t{n - fs.ahead_first} * len;
   const bool up = last != 0 && n == last + 1, down = last != 0 && n + 1 == last;
   if (!locked || !(up || down)) return nullptr;
   const uint32_t slots = Slots(f);
@@ -155,54 +161,60 @@ const uint8_t* AheadSlot(DataFile& f, uint32_t n) {
   uint32_t first = up ? n : (n > most ? n - most + 1 : 1);
   uint32_t count = up ? std::min<uint32_t>(most, slots - n + 1) : n - first + 1;
   if (count < 2) return nullptr;
-  f.ahead.resize(std::size_t{count} * len);
+  fs.ahead.resize(std::size_t{count} * len);
   std::size_t got = 0;
-  if (int e = f.dat.ReadAt(SlotOffset(f, first), f.ahead.data(), f.ahead.size(), &got)) HaltIo(Subject(f), e);
-  if (got < f.ahead.size()) {
-    f.ahead_count = 0;
+  if (int e = fs.dat.ReadAt(SlotOffset(f, first), fs.ahead.data(), fs.ahead.size(), &got)) HaltIo(Subject(f), e);
+  if (got < fs.ahead.size()) {
+    fs.ahead_count = 0;
     return nullptr;  // the file ends early: the read of the slot alone tells
   }
-  f.ahead_first = first;
-  f.ahead_count = count;
-  f.ahead_epoch = f.lock_epoch;
-  f.ahead_writes = f.dat.writes();
-  return f.ahead.data() + std::size_t{n - first} * len;
+  fs.ahead_first = first;
+  fs.ahead_count = count;
+  fs.ahead_epoch = fs.lock_epoch;
+  fs.ahead_writes = fs.dat.writes();
+  return fs.ahead.data() + std::size_t{n - first} * len;
 }
 
 }  // namespace
 
 void ReadSlot(DataFile& f, uint32_t n) {
+  FileState& fs = State(f);
   if (const uint8_t* ahead = AheadSlot(f, n)) {
-    std::memcpy(f.slot.data(), ahead, f.slot.size());
+    std::memcpy(fs.slot.data(), ahead, fs.slot.size());
     return;
   }
   ReadSlotFromDisk(f, n);
 }
 
 void ReadSlotFromDisk(DataFile& f, uint32_t n) {
+  FileState& fs = State(f);
   std::size_t got = 0;
-  if (int e = f.dat.ReadAt(SlotOffset(f, n), f.slot.data(), f.slot.size(), &got)) HaltIo(Subject(f), e);
-  if (got < f.slot.size()) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
+  if (int e = fs.dat.ReadAt(SlotOffset(f, n), fs.slot.data(), fs.slot.size(), &got)) HaltIo(Subject(f), e);
+  if (got < fs.slot.size()) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
 }
 
 uint8_t ReadStatus(DataFile& f, uint32_t n) {
+  FileState& fs = State(f);
   uint8_t status = 0;
   std::size_t got = 0;
-  if (int e = f.dat.ReadAt(SlotOffset(f, n), &status, 1, &got)) HaltIo(Subject(f), e);
+  if (int e = fs.dat.ReadAt(SlotOffset(f, n), &status, 1, &got)) HaltIo(Subject(f), e);
   if (got < 1) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
   return status;
 }
 
 void WriteStatus(DataFile& f, uint32_t n, uint8_t status) {
-  if (int e = f.dat.WriteAt(SlotOffset(f, n), &status, 1)) HaltIo(Subject(f), e);
+  FileState& fs = State(f);
+  if (int e = fs.dat.WriteAt(SlotOffset(f, n), &status, 1)) HaltIo(Subject(f), e);
 }
 
 void WriteSlot(DataFile& f, uint32_t n) {
-  if (int e = f.dat.WriteAt(SlotOffset(f, n), f.slot.data(), f.slot.size())) HaltIo(Subject(f), e);
+  FileState& fs = State(f);
+  if (int e = fs.dat.WriteAt(SlotOffset(f, n), fs.slot.data(), fs.slot.size())) HaltIo(Subject(f), e);
 }
 
 void Commit(DataFile& f) {
-  if (int e = f.dat.Commit()) HaltIo(Subject(f), e);
+  FileState& fs = State(f);
+  if (int e = fs.dat.Commit()) HaltIo(Subject(f), e);
 }
 
 namespace {
@@ -210,6 +222,7 @@ namespace {
 // Scans slots from `from` in steps of dir (+1/-1) for a live one, reading
 // a run of slots at a time.
 uint32_t ScanLive(DataFile& f, uint32_t from, int dir) {
+  FileState& fs = State(f);
   uint32_t slots = Slots(f);
   if (from == 0 || slots == 0) return 0;
   if (from > slots) {
@@ -235,7 +248,7 @@ uint32_t ScanLive(DataFile& f, uint32_t from, int dir) {
     std::size_t bytes = static_cast<std::size_t>(hi - lo) * len + 1;
     buf.resize(bytes);
     std::size_t got = 0;
-    if (int e = f.dat.ReadAt(SlotOffset(f, lo), buf.data(), bytes, &got)) HaltIo(Subject(f), e);
+    if (int e = fs.dat.ReadAt(SlotOffset(f, lo), buf.data(), bytes, &got)) HaltIo(Subject(f), e);
     if (got < bytes) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
     if (dir > 0) {
       for (uint32_t k = lo; k <= hi; ++k)
@@ -257,17 +270,18 @@ uint32_t NextLive(DataFile& f, uint32_t from) { return ScanLive(f, from, +1); }
 uint32_t PrevLive(DataFile& f, uint32_t from) { return ScanLive(f, from, -1); }
 
 KeyFile& UseKey(DataFile& f, int k) {
-  KeyFile& key = *f.keys[static_cast<std::size_t>(k)];
-  uint64_t& seen = f.key_generation[static_cast<std::size_t>(k)];
-  if (seen != f.generation) {
+  FileState& fs = State(f);
+  KeyFile& key = *fs.keys[static_cast<std::size_t>(k)];
+  uint64_t& seen = fs.key_generation[static_cast<std::size_t>(k)];
+  if (seen != fs.generation) {
     if (!key.Refresh()) {
       // Keys are read under the header lock (Statement), so the mark is a
       // dead writer's (KeyWrites).
       assert(HeaderLockInUse(f));
-      if (f.read_only) HaltWith(key.path(), kRebuildKeys, pc::LastDosError());
+      if (fs.read_only) HaltWith(key.path(), kRebuildKeys, pc::LastDosError());
       RepairKeys(f);
     }
-    seen = f.generation;
+    seen = fs.generation;
   } else {
     key.Trim();
   }
@@ -282,17 +296,19 @@ void OpenImplicitly(DataFile& f, const char* what) {
 }
 
 void RequireWritable(DataFile& f) {
-  if (f.read_only) HaltIo(Subject(f), pc::dos_error::kAccessDenied);
+  FileState& fs = State(f);
+  if (fs.read_only) HaltIo(Subject(f), pc::dos_error::kAccessDenied);
 }
 
 void EndOwnHold(DataFile& f) {
-  if (!f.held) return;
-  uint32_t n = f.held;
-  f.held = 0;
-  if (n > Slots(f) || !f.dat.writable()) return;
+  FileState& fs = State(f);
+  if (!fs.held) return;
+  uint32_t n = fs.held;
+  fs.held = 0;
+  if (n > Slots(f) || !fs.dat.writable()) return;
   uint8_t status = ReadStatus(f, n);
   if (status & kStatusHeld) WriteStatus(f, n, static_cast<uint8_t>(status & ~kStatusHeld));
-  if (f.current == n) f.current_status = static_cast<uint8_t>(status & ~kStatusHeld);
+  if (fs.current == n) fs.current_status = static_cast<uint8_t>(status & ~kStatusHeld);
 }
 
 }  // namespace files::detail

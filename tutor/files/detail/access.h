@@ -7,12 +7,13 @@
 
 #include "tutor/files/data_file.h"
 #include "tutor/files/detail/coding.h"
+#include "tutor/files/detail/file_state.h"
 
 namespace files::detail {
 
-inline uint32_t H32(const DataFile& f, int off) { return Get32(f.hdr + off); }
-inline uint16_t H16(const DataFile& f, int off) { return Get16(f.hdr + off); }
-inline void SetH32(DataFile& f, int off, uint32_t v) { Put32(f.hdr + off, v); }
+inline uint32_t H32(const DataFile& f, int off) { return Get32(State(f).hdr + off); }
+inline uint16_t H16(const DataFile& f, int off) { return Get16(State(f).hdr + off); }
+inline void SetH32(DataFile& f, int off, uint32_t v) { Put32(State(f).hdr + off, v); }
 inline uint32_t Slots(const DataFile& f) { return H32(f, format::kOffSlots); }
 inline uint32_t Live(const DataFile& f) {
   uint32_t s = Slots(f), d = H32(f, format::kOffDeleted);
@@ -107,7 +108,7 @@ void Stamp(DataFile& f);
 std::string Subject(const DataFile& f);
 
 uint64_t SlotOffset(const DataFile& f, uint32_t n);
-// Reads slot n (1..slots) into f.slot; halts with 36 when it ends early.
+// Reads slot n (1..slots) into the file's slot buffer; halts with 36 when it ends early.
 // Slots read one after another are read ahead while the lock stays held.
 void ReadSlot(DataFile& f, uint32_t n);
 // Reads slot n from the file itself, never from the slots read ahead: for
@@ -115,7 +116,7 @@ void ReadSlot(DataFile& f, uint32_t n);
 void ReadSlotFromDisk(DataFile& f, uint32_t n);
 uint8_t ReadStatus(DataFile& f, uint32_t n);
 void WriteStatus(DataFile& f, uint32_t n, uint8_t status);
-// Writes f.slot as slot n.
+// Writes the slot buffer as slot n.
 void WriteSlot(DataFile& f, uint32_t n);
 void Commit(DataFile& f);
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "pc/machine.h"
+#include "tutor/files/detail/file_state.h"
 #include "tutor/files/statements.h"
 
 namespace files::detail {
@@ -71,11 +72,12 @@ void SetTimerOutsideHandler(int64_t at) {
 // Releases f's lock if it is kept between statements; true when this call
 // released it. Signal-safe.
 bool ReleaseIfKept(DataFile& f) {
-  uint8_t kept = DataFile::kLockKept;
-  if (!f.lock_state.compare_exchange_strong(kept, DataFile::kLockReleasing)) return false;
-  f.dat.UnlockInSignal(0, 1);
-  f.lock_yield.store(true);
-  f.lock_state.store(DataFile::kLockFree);
+  FileState& fs = State(f);
+  uint8_t kept = FileState::kLockKept;
+  if (!fs.lock_state.compare_exchange_strong(kept, FileState::kLockReleasing)) return false;
+  fs.dat.UnlockInSignal(0, 1);
+  fs.lock_yield.store(true);
+  fs.lock_state.store(FileState::kLockFree);
   return true;
 }
 
@@ -92,14 +94,15 @@ void OnTimer(int) {
   for (auto& slot : g_files) {
     DataFile* f = slot.load();
     if (!f) continue;
-    uint8_t state = f->lock_state.load();
-    if (state != DataFile::kLockHeld && state != DataFile::kLockKept) continue;
-    int64_t deadline = f->lock_deadline_ns.load();
+    FileState& fs = State(*f);
+    uint8_t state = fs.lock_state.load();
+    if (state != FileState::kLockHeld && state != FileState::kLockKept) continue;
+    int64_t deadline = fs.lock_deadline_ns.load();
     if (deadline > now) {
       if (!next || deadline < next) next = deadline;
       continue;
     }
-    if (!ReleaseIfKept(*f)) f->lock_due.store(true);
+    if (!ReleaseIfKept(*f)) fs.lock_due.store(true);
   }
   if (next) SetTimer(next);
   errno = saved;
@@ -134,10 +137,11 @@ bool EnsureTimer() {
 // runs (Linux hands a released lock to nobody), and a writer waited
 // seconds behind a scanner.
 void LetWaiterGo(DataFile& f) {
-  if (!f.dat.OtherHoldsLock(kWaiterByte)) return;
+  FileState& fs = State(f);
+  if (!fs.dat.OtherHoldsLock(kWaiterByte)) return;
   const int64_t until = NowNs() + kLetGoMaxNs;
   const timespec pause{0, kLetGoPollNs};
-  while (NowNs() < until && f.dat.OtherHoldsLock(kWaiterByte) && !f.dat.OtherHoldsLock(0))
+  while (NowNs() < until && fs.dat.OtherHoldsLock(kWaiterByte) && !fs.dat.OtherHoldsLock(0))
     nanosleep(&pause, nullptr);
 }
 
@@ -153,11 +157,12 @@ void InstallOnce() {
 }  // namespace
 
 Entry EnterStatementLock(DataFile& f) {
+  FileState& fs = State(f);
   for (;;) {
-    uint8_t state = DataFile::kLockKept;
-    if (f.lock_state.compare_exchange_strong(state, DataFile::kLockHeld)) return Entry::kKept;
-    if (state == DataFile::kLockHeld) return Entry::kNested;
-    if (state == DataFile::kLockFree) {
+    uint8_t state = FileState::kLockKept;
+    if (fs.lock_state.compare_exchange_strong(state, FileState::kLockHeld)) return Entry::kKept;
+    if (state == FileState::kLockHeld) return Entry::kNested;
+    if (state == FileState::kLockFree) {
       TakeHeaderLock(f);
       return Entry::kTaken;
     }
@@ -166,22 +171,23 @@ Entry EnterStatementLock(DataFile& f) {
 }
 
 void LeaveStatementLock(DataFile& f, bool keep) {
+  FileState& fs = State(f);
   // Now and then a kept lock looks for a workstation that waits for it and
   // lets it go first, long before the bound: one look costs about as much
   // as a statement that takes the lock.
-  const bool someone_waits = ++f.lock_statements % kLookForWaiterEvery == 0 && f.dat.OtherHoldsLock(kWaiterByte);
-  if (!keep || someone_waits || !f.lock_registered || !EnsureTimer()) {
+  const bool someone_waits = ++fs.lock_statements % kLookForWaiterEvery == 0 && fs.dat.OtherHoldsLock(kWaiterByte);
+  if (!keep || someone_waits || !fs.lock_registered || !EnsureTimer()) {
     DropHeaderLock(f);
     return;
   }
-  f.lock_state.store(DataFile::kLockKept);
+  fs.lock_state.store(FileState::kLockKept);
   // The bound may have passed during the statement (the handler then left
   // the lock to it); set after the store above, so one of the two sees it.
-  if (f.lock_due.load()) {
+  if (fs.lock_due.load()) {
     ReleaseIfKept(f);
     return;
   }
-  int64_t due = g_timer_due.load(), deadline = f.lock_deadline_ns.load();
+  int64_t due = g_timer_due.load(), deadline = fs.lock_deadline_ns.load();
   if (due != 0 && due <= deadline) return;  // the timer is set for it already
   // The first statement of a burst: one that took longer than the bound
   // (an ADD's flush on a slow disk) keeps nothing.
@@ -193,31 +199,33 @@ void LeaveStatementLock(DataFile& f, bool keep) {
 }
 
 void TakeHeaderLock(DataFile& f) {
+  FileState& fs = State(f);
   int64_t since = 0;
-  if (f.lock_yield.exchange(false)) {
+  if (fs.lock_yield.exchange(false)) {
     since = NowNs();
     LetWaiterGo(f);
   }
-  if (!f.dat.LockIfFree(0, 1)) {
+  if (!fs.dat.LockIfFree(0, 1)) {
     ReleaseKeptLocks();
     if (!since) since = NowNs();
-    bool announced = f.dat.LockIfFree(kWaiterByte, 1, true);
+    bool announced = fs.dat.LockIfFree(kWaiterByte, 1, true);
     // Where no region locking is offered the statement goes on without it.
-    f.dat.WaitLock(0, 1);
-    if (announced) f.dat.Unlock(kWaiterByte, 1);
+    fs.dat.WaitLock(0, 1);
+    if (announced) fs.dat.Unlock(kWaiterByte, 1);
   }
   g_last_wait_ns.store(since ? static_cast<uint64_t>(NowNs() - since) : 0);
-  ++f.lock_epoch;
-  f.lock_due.store(false);
-  f.lock_deadline_ns.store(NowNs() + kKeepNs);
-  f.lock_state.store(DataFile::kLockHeld);
+  ++fs.lock_epoch;
+  fs.lock_due.store(false);
+  fs.lock_deadline_ns.store(NowNs() + kKeepNs);
+  fs.lock_state.store(FileState::kLockHeld);
 }
 
 void DropHeaderLock(DataFile& f) {
-  uint8_t was = f.lock_state.exchange(DataFile::kLockReleasing);
-  if (was != DataFile::kLockFree && f.dat.is_open()) f.dat.Unlock(0, 1);
-  f.lock_yield.store(true);
-  f.lock_state.store(DataFile::kLockFree);
+  FileState& fs = State(f);
+  uint8_t was = fs.lock_state.exchange(FileState::kLockReleasing);
+  if (was != FileState::kLockFree && fs.dat.is_open()) fs.dat.Unlock(0, 1);
+  fs.lock_yield.store(true);
+  fs.lock_state.store(FileState::kLockFree);
 }
 
 void ReleaseKeptLocks() {
@@ -226,30 +234,32 @@ void ReleaseKeptLocks() {
     DataFile* f = slot.load();
     if (!f) continue;
     ReleaseIfKept(*f);
-    if (f->lock_state.load() != DataFile::kLockFree) held = true;
+    if (State(*f).lock_state.load() != FileState::kLockFree) held = true;
   }
   if (!held && g_timer_made && g_timer_due.load()) SetTimerOutsideHandler(0);
 }
 
 void RegisterSharedFile(DataFile& f) {
+  FileState& fs = State(f);
   InstallOnce();
   for (auto& slot : g_files) {
     DataFile* none = nullptr;
     if (slot.compare_exchange_strong(none, &f)) {
-      f.lock_registered = true;
+      fs.lock_registered = true;
       return;
     }
   }
 }
 
 void UnregisterSharedFile(DataFile& f) {
-  if (!f.lock_registered) return;
+  FileState& fs = State(f);
+  if (!fs.lock_registered) return;
   ReleaseIfKept(f);
   for (auto& slot : g_files) {
     DataFile* self = &f;
     if (slot.compare_exchange_strong(self, nullptr)) break;
   }
-  f.lock_registered = false;
+  fs.lock_registered = false;
 }
 
 }  // namespace files::detail

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tutor/files/data_file.h"
+#include "tutor/files/detail/file_state.h"
 
 namespace files::detail {
 
@@ -31,10 +32,10 @@ void LeaveStatementLock(DataFile& f, bool keep);
 // waiting for the other's would wait for ever.
 void TakeHeaderLock(DataFile& f);
 void DropHeaderLock(DataFile& f);
-inline bool HeaderLockHeld(const DataFile& f) { return f.lock_state.load() != DataFile::kLockFree; }
+inline bool HeaderLockHeld(const DataFile& f) { return State(f).lock_state.load() != FileState::kLockFree; }
 // Held for a statement, a key write or an opening, not merely kept between
 // statements: no timer releases it, so a changing mark may be set under it.
-inline bool HeaderLockInUse(const DataFile& f) { return f.lock_state.load() == DataFile::kLockHeld; }
+inline bool HeaderLockInUse(const DataFile& f) { return State(f).lock_state.load() == FileState::kLockHeld; }
 
 // Releases every header lock the process keeps between statements. Called
 // before every blocking wait (pc::AboutToBlock), before a fork and at

@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "tutor/files/detail/access.h"
+#include "tutor/files/detail/file_state.h"
 #include "tutor/files/detail/key_value.h"
 #include "tutor/files/errors.h"
 
 namespace files::detail {
 
-using SeqMode = DataFile::SeqMode;
+using SeqMode = FileState::SeqMode;
 
 Order::Order(DataFile& f, int key) : f_(f), key_(key) {}
 
@@ -113,30 +114,33 @@ bool Order::Same(const Item& a, const std::vector<uint8_t>& value, uint32_t rec)
 }
 
 Item Order::Anchor() const {
+  const FileState& fs = State(f_);
   Item at;
   at.ok = true;
-  at.rec = f_.seq_rec;
-  at.value = f_.seq_value;
-  at.pos = f_.seq_pos;
-  at.version = f_.seq_version;
+  at.rec = fs.seq_rec;
+  at.value = fs.seq_value;
+  at.pos = fs.seq_pos;
+  at.version = fs.seq_version;
   return at;
 }
 
 Item Order::NextOf() {
-  switch (f_.seq_mode) {
+  const FileState& fs = State(f_);
+  switch (fs.seq_mode) {
     case SeqMode::kStart:
     case SeqMode::kBeforeFirst: return First();
     case SeqMode::kAfterLast: return {};
     case SeqMode::kOn:
-    case SeqMode::kBefore: return AtOrAbove(f_.seq_value, f_.seq_rec);
+    case SeqMode::kBefore: return AtOrAbove(fs.seq_value, fs.seq_rec);
     case SeqMode::kAfter: return After(Anchor());
   }
   return {};
 }
 
 Item Order::PrevOf() {
+  const FileState& fs = State(f_);
   Item at = Anchor();
-  switch (f_.seq_mode) {
+  switch (fs.seq_mode) {
     case SeqMode::kStart:
     case SeqMode::kAfterLast: return Last();
     case SeqMode::kBeforeFirst: return {};
@@ -147,8 +151,8 @@ Item Order::PrevOf() {
         kf_ = Kf();
         if (Placed(at)) return at;
       }
-      Item e = AtOrAbove(f_.seq_value, f_.seq_rec);
-      if (Same(e, f_.seq_value, f_.seq_rec)) return e;
+      Item e = AtOrAbove(fs.seq_value, fs.seq_rec);
+      if (Same(e, fs.seq_value, fs.seq_rec)) return e;
       if (key_ >= 0) return Before(at);
       Item prev;
       prev.rec = at.rec == 0 ? 0 : PrevLive(f_, at.rec);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tutor/files/data_file.h"
+#include "tutor/files/detail/key_file.h"
 
 namespace files::detail {
 

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "tutor/files/detail/coding.h"
+#include "tutor/files/detail/file_state.h"
 #include "tutor/files/detail/format.h"
 #include "tutor/files/errors.h"
 #include "tutor/files/fuzz/fuzz_input.h"
@@ -107,8 +108,9 @@ void ReadEverything(DataFile& f, RunResult* r, long bound) {
         // The statements went round in a circle.
         std::fprintf(stderr, "%s walk in the order of %s did not end after %ld reads:%s ...\n",
                      step == files::NEXT ? "NEXT" : "PREVIOUS",
-                     f.seq_key < 0 ? "record numbers"
-                                   : f.layout().keys[static_cast<size_t>(f.seq_key)].full_name.c_str(),
+                     files::detail::State(f).seq_key < 0
+                         ? "record numbers"
+                         : f.layout().keys[static_cast<size_t>(files::detail::State(f).seq_key)].full_name.c_str(),
                      n, first.c_str());
         __builtin_trap();
       }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "tutor/files/detail/file_state.h"
 #include "tutor/files/test/fixture.h"
 
 namespace files::test {
@@ -406,7 +407,7 @@ TEST_F(Statements, SkipInBothOrders) {
 TEST_F(Statements, CacheLimitDropsOnlyTheExcess) {
   constexpr int kRecords = 3000;  // about 50 leaves of 62 entries below one root
   for (int i = 1; i <= kRecords; ++i) f.Add(i, 0);
-  KeyFile& kf = *f.keys[0];
+  KeyFile& kf = *detail::State(f).keys[0];
   ASSERT_EQ(Scan(&f.TN).size(), static_cast<std::size_t>(kRecords));
   std::size_t all = kf.cached_nodes();
   ASSERT_GT(all, 40u);

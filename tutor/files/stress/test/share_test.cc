@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tutor/files/check.h"
+#include "tutor/files/detail/file_state.h"
 #include "tutor/files/stress/test_files.h"
 #include "tutor/files/stress/workstations.h"
 
@@ -347,7 +348,7 @@ TEST_P(DenyWrite, SecondOpenIsLimitedByTheFirst) {
     first_open.Wait();
     DataFile g(GrupDecl());
     c.first_shares ? files::OPEN(g) : files::SHARE(g);
-    ch.Say(Code() + (g.is_open() ? " open" : " closed") + (g.read_only ? " read-only" : ""));
+    ch.Say(Code() + (g.is_open() ? " open" : " closed") + (files::detail::State(g).read_only ? " read-only" : ""));
     if (g.is_open()) {
       files::GET(g, 2);  // reading is granted
       ch.Say(Code() + " " + std::to_string(Long(g, "KG")));

@@ -79,6 +79,7 @@ class TreeWriter {
 
   // entry: the value then the record number big-endian (the sort order).
   void Add(const uint8_t* sorted) {
+    static_assert(kMaxKeyLength <= kMaxStringKey);  // a key's length as Compile allows it
     uint8_t e[kMaxStringKey + 4];
     uint32_t rec = (uint32_t{sorted[len_]} << 24) | (uint32_t{sorted[len_ + 1]} << 16) |
                    (uint32_t{sorted[len_ + 2]} << 8) | sorted[len_ + 3];
@@ -210,12 +211,12 @@ bool MendSlotCount(DataFile& f) {
   uint64_t size = 0;
   if (int e = fs.dat.Size(&size)) HaltIo(Subject(f), e);
   if (SlotsFit(f, size)) return false;
-  const uint64_t first = H32(f, kOffFirstSlot), len = static_cast<uint64_t>(f.layout().record_length);
+  const uint64_t first = fs.hdr.first_slot, len = static_cast<uint64_t>(f.layout().record_length);
   if (CountsZero(f)) {
     if (int e = fs.dat.Truncate(first)) HaltIo(Subject(f), e);
     return false;
   }
-  SetH32(f, kOffSlots, static_cast<uint32_t>(std::min<uint64_t>(UINT32_MAX - 1, (size - first) / len)));
+  fs.hdr.slots = static_cast<uint32_t>(std::min<uint64_t>(UINT32_MAX - 1, (size - first) / len));
   return true;
 }
 
@@ -238,7 +239,7 @@ void MendHeader(DataFile& f) {
   std::vector<uint32_t> chain;
   std::vector<bool> seen(slots + 1ull, false);
   bool sound = true;
-  for (uint32_t n = H32(f, kOffChainHead); n;) {
+  for (uint32_t n = fs.hdr.chain_head; n;) {
     if (n > slots || !is_deleted[n] || seen[n]) {
       sound = false;
       break;
@@ -249,8 +250,8 @@ void MendHeader(DataFile& f) {
     n = Get32(fs.slot.data() + 1);
   }
   sound = sound && chain.size() == deleted;
-  bool changed = slots_mended || !sound || H32(f, kOffDeleted) != deleted || H32(f, kOffHighest) != highest ||
-                 H32(f, kOffLowest) != lowest;
+  bool changed = slots_mended || !sound || fs.hdr.deleted != deleted || fs.hdr.highest != highest ||
+                 fs.hdr.lowest != lowest;
   if (!changed) return;
   if (!sound) {
     for (uint32_t n = slots; n >= 1; --n)
@@ -260,11 +261,11 @@ void MendHeader(DataFile& f) {
       Put32(link, i + 1 < chain.size() ? chain[i + 1] : 0);
       if (int e = fs.dat.WriteAt(SlotOffset(f, chain[i]) + 1, link, 4)) HaltIo(Subject(f), e);
     }
-    SetH32(f, kOffChainHead, chain.empty() ? 0 : chain[0]);
+    fs.hdr.chain_head = chain.empty() ? 0 : chain[0];
   }
-  SetH32(f, kOffDeleted, deleted);
-  SetH32(f, kOffHighest, highest);
-  SetH32(f, kOffLowest, lowest);
+  fs.hdr.deleted = deleted;
+  fs.hdr.highest = highest;
+  fs.hdr.lowest = lowest;
   Stamp(f);
   WriteHeader(f);
 }

@@ -6,6 +6,7 @@
 
 #include "pc/dos_file.h"
 #include "tutor/files/detail/coding.h"
+#include "tutor/files/detail/data_header.h"
 #include "tutor/files/detail/key_file.h"
 #include "tutor/files/detail/key_value.h"
 
@@ -35,7 +36,7 @@ struct Entry {
   bool operator==(const Entry& o) const { return rec == o.rec && value == o.value; }
 };
 
-void CheckKey(const Layout& l, std::size_t k, const std::vector<uint8_t>& dat, uint32_t slots,
+void CheckKey(const Layout& l, std::size_t k, const std::vector<uint8_t>& dat, const DataHeader& dh,
               std::vector<std::string>& out) {
   const KeyLayout& key = l.keys[k];
   const std::string name = l.KeyFileName(static_cast<int>(k));
@@ -128,9 +129,8 @@ void CheckKey(const Layout& l, std::size_t k, const std::vector<uint8_t>& dat, u
     if (!owner[n]) bad("node " + std::to_string(n) + " neither in the tree nor free");
   // One entry per live record.
   std::vector<Entry> want;
-  uint32_t first_slot = Get32(dat.data() + kOffFirstSlot);
-  for (uint32_t n = 1; n <= slots; ++n) {
-    const uint8_t* s = dat.data() + first_slot + std::size_t{n - 1} * l.record_length;
+  for (uint32_t n = 1; n <= dh.slots; ++n) {
+    const uint8_t* s = dat.data() + dh.first_slot + std::size_t{n - 1} * l.record_length;
     if (s[0] & kStatusDeleted) continue;
     if (key.opt() && AllComponentsEmpty(key, s + kSlotPrefix)) continue;
     Entry e{std::vector<uint8_t>(static_cast<std::size_t>(key.length)), n};
@@ -168,11 +168,10 @@ std::vector<std::string> CheckFiles(const Layout& l) {
     bad("no header");
     return out;
   }
-  const uint8_t* h = dat.data();
-  if (Get16(h + kOffRecordLength) != l.record_length) bad("record length");
-  if (h[kOffKeyCount] != l.keys.size()) bad("key count");
-  uint32_t first_slot = Get32(h + kOffFirstSlot);
-  uint32_t slots = Get32(h + kOffSlots);
+  const DataHeader h = DataHeader::DecodeFrom(dat.data());
+  if (h.record_length != l.record_length) bad("record length");
+  if (h.key_count != l.keys.size()) bad("key count");
+  const uint32_t first_slot = h.first_slot, slots = h.slots;
   if (first_slot < kHeaderSize || dat.size() < first_slot + uint64_t{slots} * l.record_length) {
     bad("file shorter than its slots");
     return out;
@@ -189,12 +188,12 @@ std::vector<std::string> CheckFiles(const Layout& l) {
       highest = n;
     }
   }
-  if (Get32(h + kOffDeleted) != n_deleted) bad("deleted count");
-  if (Get32(h + kOffHighest) != highest) bad("highest live record");
-  if (Get32(h + kOffLowest) != lowest) bad("lowest live record");
+  if (h.deleted != n_deleted) bad("deleted count");
+  if (h.highest != highest) bad("highest live record");
+  if (h.lowest != lowest) bad("lowest live record");
   std::vector<bool> seen(slots + 1ull, false);
   uint32_t chain = 0;
-  for (uint32_t n = Get32(h + kOffChainHead); n;) {
+  for (uint32_t n = h.chain_head; n;) {
     if (n > slots || !deleted[n] || seen[n]) {
       bad("deleted-record chain reaches slot " + std::to_string(n));
       break;
@@ -206,7 +205,7 @@ std::vector<std::string> CheckFiles(const Layout& l) {
   if (chain != n_deleted) bad("deleted-record chain holds " + std::to_string(chain) + " slots");
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     if (l.keys[k].flags & kKeyIndex) continue;
-    CheckKey(l, k, dat, slots, out);
+    CheckKey(l, k, dat, h, out);
   }
   return out;
 }

@@ -73,7 +73,7 @@ Layout Compile(FileDecl decl) {
       kl.components.push_back({fi, f.type, f.offset, f.total_length});
       kl.length += f.total_length;
     }
-    if (kl.components.empty() || kl.length > 255 || MaxEntries(kl.length) < 2)
+    if (kl.components.empty() || kl.length > kMaxKeyLength || MaxEntries(kl.length) < 2)
       throw std::logic_error("bad key length: " + kl.full_name);
     l.keys.push_back(kl);
   }
@@ -87,6 +87,8 @@ std::vector<uint8_t> Layout::Descriptors() const {
     out.resize(out.size() + n, 0);
     return out.data() + out.size() - n;
   };
+  // Type, name, offset, length, DECIMAL digits, array and picture number.
+  static_assert(kFieldDescSize == 1 + kNameSize + 5 * 2);
   for (const FieldLayout& f : fields) {
     uint8_t* p = grow(kFieldDescSize);
     p[0] = f.type;
@@ -96,6 +98,8 @@ std::vector<uint8_t> Layout::Descriptors() const {
     // 21, 22: DECIMAL digits (no DECIMAL fields); 25: picture number.
     Put16(p + 23, static_cast<uint16_t>(f.array_no));
   }
+  // Component count, name, flags, length (which limits kMaxKeyLength).
+  static_assert(kKeyDescSize == 1 + kNameSize + 2 && kMaxKeyLength <= UINT8_MAX);
   for (const KeyLayout& k : keys) {
     uint8_t* p = grow(kKeyDescSize);
     p[0] = static_cast<uint8_t>(k.components.size());
@@ -124,22 +128,21 @@ std::vector<uint8_t> Layout::Descriptors() const {
   return out;
 }
 
-std::array<uint8_t, kHeaderSize> Layout::NewHeader(uint32_t time, uint32_t date) const {
-  std::array<uint8_t, kHeaderSize> h{};
-  uint8_t* p = h.data();
-  Put16(p + kOffSignature, kSignature);
-  Put16(p + kOffAttributes, decl.attributes);
-  p[kOffKeyCount] = static_cast<uint8_t>(keys.size());
-  Put16(p + kOffFieldCount, static_cast<uint16_t>(fields.size()));
-  Put16(p + kOffArrayCount, static_cast<uint16_t>(array_count));
-  Put16(p + kOffRecordLength, static_cast<uint16_t>(record_length));
-  Put32(p + kOffFirstSlot, first_slot);
-  PutName(p + kOffRecordName, "RECORD", 12);
-  PutName(p + kOffMemoName, "", 12);
-  PutName(p + kOffPrefix, decl.prefix, 3);
-  PutName(p + kOffRecordPrefix, "", 3);
-  Put32(p + kOffTime, time);
-  Put32(p + kOffDate, date);
+DataHeader Layout::NewHeader(uint32_t time, uint32_t date) const {
+  DataHeader h;
+  h.signature = kSignature;
+  h.attributes = decl.attributes;
+  h.key_count = static_cast<uint8_t>(keys.size());
+  h.field_count = static_cast<uint16_t>(fields.size());
+  h.array_count = static_cast<uint16_t>(array_count);
+  h.record_length = static_cast<uint16_t>(record_length);
+  h.first_slot = first_slot;
+  PutName(h.record_name.data(), "RECORD", h.record_name.size());
+  PutName(h.memo_name.data(), "", h.memo_name.size());
+  PutName(h.prefix.data(), decl.prefix, h.prefix.size());
+  PutName(h.record_prefix.data(), "", h.record_prefix.size());
+  h.time = time;
+  h.date = date;
   return h;
 }
 

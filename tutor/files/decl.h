@@ -4,12 +4,12 @@
 // are not written anywhere: each field follows the one before it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tutor/files/detail/data_header.h"
 #include "tutor/files/detail/format.h"
 
 namespace files {
@@ -78,7 +78,7 @@ struct Layout {
   // (no) pictures, then the array descriptors.
   std::vector<uint8_t> Descriptors() const;
   // The header of a new, empty file with the given change stamp.
-  std::array<uint8_t, format::kHeaderSize> NewHeader(uint32_t time, uint32_t date) const;
+  DataHeader NewHeader(uint32_t time, uint32_t date) const;
   // -1 when there is none.
   int FieldIndex(std::string_view name) const;  // "FIO" or "SOS:FIO"
   int KeyIndex(std::string_view name) const;

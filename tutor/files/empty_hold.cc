@@ -30,10 +30,10 @@ void EMPTY(DataFile& f) {
   // its mark).
   KeyWrites lock(f);
   for (auto& k : fs.keys) k->SetChangingMark();
-  for (int off : {kOffSlots, kOffDeleted, kOffChainHead, kOffHighest, kOffLowest}) SetH32(f, off, 0);
+  fs.hdr.slots = fs.hdr.deleted = fs.hdr.chain_head = fs.hdr.highest = fs.hdr.lowest = 0;
   Stamp(f);
   WriteHeader(f);
-  if (int e = fs.dat.Truncate(H32(f, kOffFirstSlot))) HaltIo(Subject(f), e);
+  if (int e = fs.dat.Truncate(fs.hdr.first_slot)) HaltIo(Subject(f), e);
   for (auto& k : fs.keys) k->MakeEmpty();
   fs.held = 0;
   fs.current = 0;

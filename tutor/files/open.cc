@@ -66,21 +66,22 @@ int Fail(DataFile& f, int code) {
 int CheckDataFile(DataFile& f) {
   FileState& fs = State(f);
   const Layout& l = f.layout();
-  uint8_t h[kHeaderSize];
+  uint8_t bytes[kHeaderSize];
   std::size_t got = 0;
-  if (int e = fs.dat.ReadAt(0, h, sizeof h, &got)) HaltOpen(f, fs.dat.path() + " :" + std::to_string(e), e);
-  if (got < sizeof h || Get16(h + kOffSignature) != kSignature) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
-  uint16_t attr = Get16(h + kOffAttributes);
+  if (int e = fs.dat.ReadAt(0, bytes, sizeof bytes, &got)) HaltOpen(f, fs.dat.path() + " :" + std::to_string(e), e);
+  if (got < sizeof bytes || Get16(bytes + kOffSignature) != kSignature) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
+  const DataHeader h = DataHeader::DecodeFrom(bytes);
+  uint16_t attr = h.attributes;
   uint16_t want = l.decl.attributes;
   if ((attr & (kAttrOwner | kAttrEncrypt)) != (want & (kAttrOwner | kAttrEncrypt))) HaltOpen(f, fs.dat.path(), kInvalidRecordDecl);
   if (attr & kAttrRefuse) return Fail(f, kFileMismatch);
   const uint16_t compared = kAttrOwner | kAttrEncrypt | kAttrMemo | kAttrReclaim;
-  if (Get16(h + kOffRecordLength) != l.record_length || h[kOffKeyCount] != l.keys.size() ||
+  if (h.record_length != l.record_length || h.key_count != l.keys.size() ||
       (attr & compared) != (want & compared))
     HaltOpen(f, fs.dat.path(), kInvalidRecordDecl);
-  std::memcpy(fs.hdr, h, sizeof h);
+  fs.hdr = h;
   uint64_t off = kHeaderSize;
-  std::size_t field_bytes = std::size_t{Get16(h + kOffFieldCount)} * kFieldDescSize;
+  std::size_t field_bytes = std::size_t{h.field_count} * kFieldDescSize;
   std::vector<uint8_t> buf(field_bytes);
   if (int e = fs.dat.ReadAt(off, buf.data(), field_bytes, &got)) HaltOpen(f, fs.dat.path() + " :" + std::to_string(e), e);
   if (got < field_bytes) HaltOpen(f, fs.dat.path(), kInvalidRecordDecl);
@@ -101,19 +102,19 @@ int CheckDataFile(DataFile& f) {
   // The pictures (a count, then that many bytes) and the arrays (6 bytes
   // and 4 per pair) end the descriptor area, and record 1 follows it: an
   // offset of record 1 elsewhere would read descriptors as records.
-  for (uint16_t i = 0; i < Get16(h + kOffPictureCount); ++i) {
+  for (uint16_t i = 0; i < h.picture_count; ++i) {
     uint8_t c[2];
     if (int e = fs.dat.ReadAt(off, c, sizeof c, &got)) HaltOpen(f, fs.dat.path() + " :" + std::to_string(e), e);
     if (got < sizeof c) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
     off += sizeof c + Get16(c);
   }
-  for (uint16_t i = 0; i < Get16(h + kOffArrayCount); ++i) {
+  for (uint16_t i = 0; i < h.array_count; ++i) {
     uint8_t a[4];
     if (int e = fs.dat.ReadAt(off, a, sizeof a, &got)) HaltOpen(f, fs.dat.path() + " :" + std::to_string(e), e);
     if (got < sizeof a) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
     off += kArrayDescBase + uint64_t{kArrayPairSize} * Get16(a + 2);
   }
-  if (H32(f, kOffFirstSlot) != off) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
+  if (fs.hdr.first_slot != off) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
   return 0;
 }
 
@@ -130,10 +131,10 @@ void CheckCounts(DataFile& f) {
   FileState& fs = State(f);
   uint64_t size = 0;
   if (int e = fs.dat.Size(&size)) HaltOpen(f, fs.dat.path() + " :" + std::to_string(e), e);
-  const uint64_t first = H32(f, kOffFirstSlot);
+  const uint64_t first = fs.hdr.first_slot;
   if (!SlotsFit(f, size) && !(CountsZero(f) && size >= first)) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
-  for (int off : {kOffDeleted, kOffChainHead, kOffHighest, kOffLowest})
-    if (H32(f, off) > Slots(f)) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
+  for (uint32_t n : {fs.hdr.deleted, fs.hdr.chain_head, fs.hdr.highest, fs.hdr.lowest})
+    if (n > fs.hdr.slots) HaltOpen(f, fs.dat.path(), kInvalidDataFile);
 }
 
 }  // namespace
@@ -234,11 +235,11 @@ int OpenFile(DataFile& f, bool shared, bool with_keys) {
   if (with_keys)
     if (int c = OpenKeyFiles(f, share)) return c;
   fs.read_only = read_only;
-  uint16_t attr = H16(f, kOffAttributes);
+  uint16_t attr = fs.hdr.attributes;
   uint16_t fixed = static_cast<uint16_t>((attr & ~kAttrCreate) | (f.layout().decl.attributes & kAttrCreate));
   if (!shared) fixed = static_cast<uint16_t>(fixed & ~kAttrLocked);  // OPEN clears it at once
   if (fixed != attr && !fs.read_only) {
-    Put16(fs.hdr + kOffAttributes, fixed);
+    fs.hdr.attributes = fixed;
     WriteHeader(f);
   }
   fs.mode = shared ? FileState::Mode::kShared : FileState::Mode::kOpen;
@@ -338,8 +339,7 @@ void CREATE(DataFile& f) {
   std::vector<uint8_t> bytes(l.first_slot);
   uint32_t time = 0, date = 0;
   NextStamp(&time, &date);
-  auto header = l.NewHeader(time, date);
-  std::memcpy(bytes.data(), header.data(), header.size());
+  l.NewHeader(time, date).EncodeTo(bytes.data());
   std::vector<uint8_t> desc = l.Descriptors();
   std::memcpy(bytes.data() + kHeaderSize, desc.data(), desc.size());
   if (int e = dat.WriteAt(0, bytes.data(), bytes.size())) HaltIo(target, e);

@@ -124,10 +124,10 @@ void Step(DataFile& f, bool forward) {
     fs.seq_version = e.version;
     if (forward) {
       fs.bof = false;
-      fs.eof = fs.seq_key < 0 ? e.rec >= H32(f, kOffHighest) && !order.After(e).ok : !order.After(e).ok;
+      fs.eof = fs.seq_key < 0 ? e.rec >= fs.hdr.highest && !order.After(e).ok : !order.After(e).ok;
     } else {
       fs.eof = false;
-      fs.bof = fs.seq_key < 0 ? e.rec <= H32(f, kOffLowest) && !order.Before(e).ok : !order.Before(e).ok;
+      fs.bof = fs.seq_key < 0 ? e.rec <= fs.hdr.lowest && !order.Before(e).ok : !order.Before(e).ok;
     }
   };
   if (!ReadHeld(f, st, locate, accept, kNotAvailable) && ERRORCODE() == kNotAvailable) {

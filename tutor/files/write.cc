@@ -80,7 +80,7 @@ void MakeRoomForSlot(DataFile& f) {
   uint64_t size = 0;
   if (int e = fs.dat.Size(&size)) HaltIo(Subject(f), e);
   if (SlotsFit(f, size)) return;
-  const uint64_t first = H32(f, kOffFirstSlot);
+  const uint64_t first = fs.hdr.first_slot;
   if (!CountsZero(f) || size < first) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
   if (int e = fs.dat.Truncate(first)) HaltIo(Subject(f), e);
 }
@@ -137,9 +137,9 @@ void ADD(DataFile& f) {
     }
   }
   uint32_t slots = Slots(f);
-  uint32_t head = H32(f, kOffChainHead);
+  uint32_t head = fs.hdr.chain_head;
   uint32_t n;
-  bool reclaim = (H16(f, kOffAttributes) & kAttrReclaim) && head != 0 && head <= slots &&
+  bool reclaim = (fs.hdr.attributes & kAttrReclaim) && head != 0 && head <= slots &&
                  (ReadStatus(f, head) & kStatusDeleted);
   // A reclaimed slot still holds the data of the record deleted from it:
   // the values its entries had, should a DELETE cut off before its key
@@ -152,22 +152,22 @@ void ADD(DataFile& f) {
     // A link beyond the slots (damage) ends the chain instead of becoming
     // a chain head that no opening accepts.
     const uint32_t link = Get32(fs.slot.data() + 1);
-    SetH32(f, kOffChainHead, link <= slots ? link : 0);
-    uint32_t deleted = H32(f, kOffDeleted);
-    SetH32(f, kOffDeleted, deleted ? deleted - 1 : 0);
+    fs.hdr.chain_head = link <= slots ? link : 0;
+    uint32_t deleted = fs.hdr.deleted;
+    fs.hdr.deleted = deleted ? deleted - 1 : 0;
   } else {
     if (slots == UINT32_MAX) HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
     MakeRoomForSlot(f);
     n = slots + 1;
-    SetH32(f, kOffSlots, n);
+    fs.hdr.slots = n;
   }
   fs.slot[0] = kStatusAdded;
   Put32(fs.slot.data() + 1, 0);
   std::memcpy(fs.slot.data() + kSlotPrefix, f.record(), f.record_size());
   WriteSlot(f, n);
-  if (n > H32(f, kOffHighest)) SetH32(f, kOffHighest, n);
-  uint32_t lowest = H32(f, kOffLowest);
-  if (lowest == 0 || n < lowest) SetH32(f, kOffLowest, n);
+  if (n > fs.hdr.highest) fs.hdr.highest = n;
+  uint32_t lowest = fs.hdr.lowest;
+  if (lowest == 0 || n < lowest) fs.hdr.lowest = n;
   Stamp(f);
   WriteHeader(f);
   KeyWrites lock(f);
@@ -253,12 +253,12 @@ void DELETE(DataFile& f) {
   uint32_t n = fs.current;
   Values old_v = KeyValues(f, fs.slot.data() + kSlotPrefix);
   fs.slot[0] = static_cast<uint8_t>((fs.slot[0] | kStatusDeleted) & ~kStatusHeld);
-  Put32(fs.slot.data() + 1, H32(f, kOffChainHead));
+  Put32(fs.slot.data() + 1, fs.hdr.chain_head);
   if (int e = fs.dat.WriteAt(SlotOffset(f, n), fs.slot.data(), kSlotPrefix)) HaltIo(Subject(f), e);
-  SetH32(f, kOffChainHead, n);
-  SetH32(f, kOffDeleted, H32(f, kOffDeleted) + 1);
-  if (n == H32(f, kOffHighest)) SetH32(f, kOffHighest, n > 1 ? PrevLive(f, n - 1) : 0);
-  if (n == H32(f, kOffLowest)) SetH32(f, kOffLowest, NextLive(f, n + 1));
+  fs.hdr.chain_head = n;
+  fs.hdr.deleted = fs.hdr.deleted + 1;
+  if (n == fs.hdr.highest) fs.hdr.highest = n > 1 ? PrevLive(f, n - 1) : 0;
+  if (n == fs.hdr.lowest) fs.hdr.lowest = NextLive(f, n + 1);
   Stamp(f);
   WriteHeader(f);
   KeyWrites lock(f);

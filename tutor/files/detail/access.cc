@@ -21,18 +21,18 @@ namespace {
 // header that has not changed for that long is unlocked here.
 void WaitWhileLocked(DataFile& f, Statement& st) {
   FileState& fs = State(f);
-  if (!(H16(f, kOffAttributes) & kAttrLocked)) return;
+  if (!(fs.hdr.attributes & kAttrLocked)) return;
   uint64_t since = TicksTenths();
-  uint32_t time = H32(f, kOffTime), date = H32(f, kOffDate);
-  while (H16(f, kOffAttributes) & kAttrLocked) {
-    if (H32(f, kOffTime) != time || H32(f, kOffDate) != date) {
-      time = H32(f, kOffTime);
-      date = H32(f, kOffDate);
+  uint32_t time = fs.hdr.time, date = fs.hdr.date;
+  while (fs.hdr.attributes & kAttrLocked) {
+    if (fs.hdr.time != time || fs.hdr.date != date) {
+      time = fs.hdr.time;
+      date = fs.hdr.date;
       since = TicksTenths();
     }
     int wait = LockWaitTenths();
     if (wait >= 0 && TicksTenths() - since > static_cast<uint64_t>(wait) && fs.dat.writable()) {
-      Put16(fs.hdr + kOffAttributes, static_cast<uint16_t>(H16(f, kOffAttributes) & ~kAttrLocked));
+      fs.hdr.attributes = static_cast<uint16_t>(fs.hdr.attributes & ~kAttrLocked);
       WriteHeader(f);
       return;
     }
@@ -114,26 +114,28 @@ void ReadHeader(DataFile& f) {
   if (int e = fs.dat.ReadAt(0, buf, sizeof buf, &got)) HaltIo(Subject(f), e);
   if (got < sizeof buf || Get16(buf + kOffSignature) != kSignature)
     HaltWith(Subject(f), kInvalidDataFile, pc::LastDosError());
-  if (std::memcmp(buf, fs.hdr, sizeof buf) != 0) {
-    std::memcpy(fs.hdr, buf, sizeof buf);
+  const DataHeader h = DataHeader::DecodeFrom(buf);
+  if (h != fs.hdr) {
+    fs.hdr = h;
     ++fs.generation;
   }
 }
 
 void WriteHeader(DataFile& f) {
   FileState& fs = State(f);
-  if (int e = fs.dat.WriteAt(0, fs.hdr, kHeaderSize)) HaltIo(Subject(f), e);
+  uint8_t buf[kHeaderSize];
+  fs.hdr.EncodeTo(buf);
+  if (int e = fs.dat.WriteAt(0, buf, sizeof buf)) HaltIo(Subject(f), e);
 }
 
 void Stamp(DataFile& f) {
-  uint32_t time = H32(f, kOffTime), date = H32(f, kOffDate);
-  NextStamp(&time, &date);
-  SetH32(f, kOffTime, time);
-  SetH32(f, kOffDate, date);
+  DataHeader& h = State(f).hdr;
+  NextStamp(&h.time, &h.date);
 }
 
 uint64_t SlotOffset(const DataFile& f, uint32_t n) {
-  return uint64_t{H32(f, kOffFirstSlot)} + uint64_t{n - 1} * static_cast<uint64_t>(f.layout().record_length);
+  const FileState& fs = State(f);
+  return uint64_t{fs.hdr.first_slot} + uint64_t{n - 1} * static_cast<uint64_t>(f.layout().record_length);
 }
 
 namespace {

@@ -11,12 +11,9 @@
 
 namespace files::detail {
 
-inline uint32_t H32(const DataFile& f, int off) { return Get32(State(f).hdr + off); }
-inline uint16_t H16(const DataFile& f, int off) { return Get16(State(f).hdr + off); }
-inline void SetH32(DataFile& f, int off, uint32_t v) { Put32(State(f).hdr + off, v); }
-inline uint32_t Slots(const DataFile& f) { return H32(f, format::kOffSlots); }
+inline uint32_t Slots(const DataFile& f) { return State(f).hdr.slots; }
 inline uint32_t Live(const DataFile& f) {
-  uint32_t s = Slots(f), d = H32(f, format::kOffDeleted);
+  uint32_t s = Slots(f), d = State(f).hdr.deleted;
   return d > s ? 0 : s - d;
 }
 
@@ -24,16 +21,14 @@ inline uint32_t Live(const DataFile& f) {
 // one slot before (what an ADD cut off after its slot write leaves).
 inline bool SlotsFit(const DataFile& f, uint64_t size) {
   const uint64_t len = static_cast<uint64_t>(f.layout().record_length);
-  const uint64_t end = uint64_t{H32(f, format::kOffFirstSlot)} + uint64_t{Slots(f)} * len;
+  const uint64_t end = uint64_t{State(f).hdr.first_slot} + uint64_t{Slots(f)} * len;
   return size >= end && size <= end + len;
 }
 // True when every count of the header is 0, as EMPTY writes it before it
 // cuts the file.
 inline bool CountsZero(const DataFile& f) {
-  for (int off : {format::kOffSlots, format::kOffDeleted, format::kOffChainHead, format::kOffHighest,
-                  format::kOffLowest})
-    if (H32(f, off) != 0) return false;
-  return true;
+  const DataHeader& h = State(f).hdr;
+  return h.slots == 0 && h.deleted == 0 && h.chain_head == 0 && h.highest == 0 && h.lowest == 0;
 }
 
 // One statement's stay under the header lock of a shared file: takes the

@@ -11,6 +11,7 @@
 
 #include "pc/dos_file.h"
 #include "tutor/files/data_file.h"
+#include "tutor/files/detail/data_header.h"
 #include "tutor/files/detail/format.h"
 #include "tutor/files/detail/key_file.h"
 
@@ -33,7 +34,7 @@ struct FileState {
   pc::DosFile dat;
   std::vector<std::unique_ptr<KeyFile>> keys;  // open with the file, or empty
   // The header as last read or written.
-  uint8_t hdr[format::kHeaderSize] = {};
+  DataHeader hdr;
   // Bumped whenever the header re-read under the lock differs from `hdr`:
   // another workstation has changed the file, so nodes kept in memory are
   // stale.

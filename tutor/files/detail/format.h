@@ -101,10 +101,14 @@ inline constexpr int kNodeCount = 0;     // 1
 inline constexpr int kNodeNext = 1;      // 4
 inline constexpr int kNodePrev = 5;      // 4
 inline constexpr int kNodeParent = 9;    // 4
-inline constexpr int kNodeEntries = 13;
-inline constexpr int kNodeSpace = 499;   // kBlockSize - kNodeEntries
+inline constexpr int kNodeEntries = kNodeParent + 4;
+static_assert(kNodeNext == kNodeCount + 1 && kNodePrev == kNodeNext + 4 && kNodeParent == kNodePrev + 4);
+inline constexpr int kNodeSpace = kBlockSize - kNodeEntries;  // for the entries
 // A tree this deep would need more nodes than 32-bit numbers give.
 inline constexpr int kMaxLevels = 40;
+// The longest key (the key descriptor keeps its length in one byte), and
+// the room the layer's buffers of one key value give.
+inline constexpr int kMaxKeyLength = 255;
 inline constexpr int kMaxStringKey = 300;
 
 inline int MaxEntries(int key_length) { return kNodeSpace / (key_length + 4); }

@@ -11,6 +11,15 @@ namespace files {
 
 using namespace format;
 
+// The fields follow one another and fill the header; the mark byte comes
+// right after it (Flush clears it with the header's own write).
+static_assert(kKhRoot == 0 && kKhEntries == kKhRoot + 4 && kKhHighest == kKhEntries + 4 &&
+              kKhLastLeaf == kKhHighest + 4 && kKhLastRecord == kKhLastLeaf + 4 &&
+              kKhFirstRecord == kKhLastRecord + 4 && kKhFreeHead == kKhFirstRecord + 4 &&
+              kKhFlags == kKhFreeHead + 4 && kKhMaxEntries == kKhFlags + 1 && kKhComponents == kKhMaxEntries + 1 &&
+              kKhEntryLength == kKhComponents + 1 && kKhLevels == kKhEntryLength + 2 &&
+              kKeyHeaderSize == kKhLevels + 2 && kKhMark == kKeyHeaderSize);
+
 void KeyHeader::EncodeTo(uint8_t* p) const {
   Put32(p + kKhRoot, root);
   Put32(p + kKhEntries, entries);
@@ -44,6 +53,9 @@ KeyHeader KeyHeader::DecodeFrom(const uint8_t* p) {
 }
 
 KeyHeader KeyHeader::Empty(const KeyLayout& key) {
+  // The maximum entries a node holds are stored (one byte) and checked
+  // against the key files on disk: 499 bytes of entries per node.
+  static_assert(kNodeSpace == 499 && kNodeSpace / (1 + 4) <= UINT8_MAX);
   KeyHeader h;
   h.flags = key.flags;
   h.max_entries = static_cast<uint8_t>(MaxEntries(key.length));
@@ -436,6 +448,7 @@ void KeyFile::UpdateSeparator(uint32_t n, int level) {
     int j = IndexOfChild(parent, n);
     const uint8_t* pb = Node(parent, level + 1);
     if (std::memcmp(Entry(pb, j) + 4, last, static_cast<std::size_t>(key_.length)) == 0) return;
+    static_assert(kMaxKeyLength <= kMaxStringKey);
     uint8_t value[kMaxStringKey];
     std::memcpy(value, last, static_cast<std::size_t>(key_.length));
     uint8_t* mp = Mutable(parent, level + 1);
@@ -588,6 +601,7 @@ bool KeyFile::Insert(const uint8_t* value, uint32_t rec) {
   if (Valid(p) && Record(p) == rec &&
       std::memcmp(Value(p), value, static_cast<std::size_t>(key_.length)) == 0)
     return false;
+  static_assert(kMaxKeyLength <= kMaxStringKey);
   uint8_t entry[kMaxStringKey + 4];
   Put32(entry, rec);
   std::memcpy(entry + 4, value, static_cast<std::size_t>(key_.length));

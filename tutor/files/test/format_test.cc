@@ -1,4 +1,7 @@
 // Byte layouts: key values, stamps, names and a fresh file.
+#include <algorithm>
+
+#include "tutor/files/detail/data_header.h"
 #include "tutor/files/detail/key_value.h"
 #include "tutor/files/detail/stamp.h"
 #include "tutor/files/test/fixture.h"
@@ -40,6 +43,27 @@ TEST(KeyValues, SignedOrderIsByteOrder) {
     Put32(b, static_cast<uint32_t>(numbers[i]));
     EXPECT_LT(Value(kLong, {a, a + 4}), Value(kLong, {b, b + 4})) << numbers[i];
   }
+}
+
+// A header rewritten after a change keeps every byte it does not change
+// (another program's transaction number, checksum, names), and two headers
+// compare equal exactly when their bytes do: each byte belongs to a field.
+TEST(DataHeaders, DecodingAndEncodingGiveBackEveryByte) {
+  uint8_t bytes[kHeaderSize];
+  for (int i = 0; i < kHeaderSize; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+  uint8_t again[kHeaderSize] = {};
+  DataHeader::DecodeFrom(bytes).EncodeTo(again);
+  EXPECT_EQ(std::vector<uint8_t>(again, again + kHeaderSize), std::vector<uint8_t>(bytes, bytes + kHeaderSize));
+  for (int i = 0; i < kHeaderSize; ++i) {
+    uint8_t changed[kHeaderSize];
+    std::copy(bytes, bytes + kHeaderSize, changed);
+    changed[i] ^= 0x80;
+    EXPECT_FALSE(DataHeader::DecodeFrom(changed) == DataHeader::DecodeFrom(bytes)) << "byte " << i;
+  }
+  const DataHeader h = DataHeader::DecodeFrom(bytes);
+  EXPECT_EQ(h.slots, Get32(bytes + kOffSlots));
+  EXPECT_EQ(h.chain_head, Get32(bytes + kOffChainHead));
+  EXPECT_EQ(h.date, Get32(bytes + kOffDate));
 }
 
 TEST(Stamps, TimeAndDayNumbers) {

@@ -1,5 +1,6 @@
-// Helpers shared by the statements: the header lock, header fields, slot
-// reads and writes, and the keys' freshness. Internal to tutor/files.
+// Helpers shared by the statements: the slot counts, a statement's stay
+// under the header lock, slot reads and writes, and the keys' freshness.
+// Internal to tutor/files.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "tutor/screen/box.h"
 #include "tutor/screen/center.h"
+#include "tutor/screen/menu_dialog.h"
 #include "tutor/screen/ops.h"
 #include "tutor/screen/types.h"
 #include "tutor/screen/window.h"

@@ -44,7 +44,8 @@ class TerminalKeyboard : public Keyboard {
 
  private:
   // Reads what the terminal has sent, waiting at most timeout_ms, and
-  // decodes it. False when the wait ended without input.
+  // decodes it. False when the wait ended without input (its time was up,
+  // or a signal cut it short).
   bool Wait(int timeout_ms);
   // The key wait of Read and Await: true once a key is queued, false when
   // timeout_ms (-1: never) have passed.
@@ -52,6 +53,9 @@ class TerminalKeyboard : public Keyboard {
   // A key is queued and the screen can be seen (keys typed while it cannot
   // are dropped here).
   bool Ready();
+  // Turns the pending bytes into keys, the Ctrl+Break note and the
+  // terminal's replies; an unfinished sequence stays pending until the
+  // escape delay has passed since it began to arrive.
   void Decode();
   uint64_t NowMs() const;
 

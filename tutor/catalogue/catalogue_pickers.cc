@@ -41,7 +41,15 @@ CatalogueList& Topics() {
         s.clear_cancelled = true;
         return s;
       }(),
-      CatalogueLayout{"TEMT", 13, 59, 13, 11, 3, 4, 11, 4, 57, 11, {}, 12, {7, 11, 24, 28, 40, 46}});
+      CatalogueLayout{.name = "TEMT",
+                      .top = 13,
+                      .left = 11,
+                      .frame = {.rows = 13, .cols = 59, .separator = 3,
+                                .box_top = 4, .box_bottom = 11, .box_left = 4, .box_right = 57},
+                      .title_col = 11,
+                      .header_rows = {},
+                      .legend_row = 12,
+                      .legend_cols = {7, 11, 24, 28, 40, 46}});
   return list;
 }
 
@@ -64,7 +72,15 @@ CatalogueList& Subtopics() {
         };
         return s;
       }(),
-      CatalogueLayout{"RAZT", 14, 56, 12, 13, 4, 5, 12, 2, 55, 9, {3}, 13, {5, 9, 23, 27, 39, 45}});
+      CatalogueLayout{.name = "RAZT",
+                      .top = 12,
+                      .left = 13,
+                      .frame = {.rows = 14, .cols = 56, .separator = 4,
+                                .box_top = 5, .box_bottom = 12, .box_left = 2, .box_right = 55},
+                      .title_col = 9,
+                      .header_rows = {3},
+                      .legend_row = 13,
+                      .legend_cols = {5, 9, 23, 27, 39, 45}});
   return list;
 }
 
@@ -99,7 +115,15 @@ CatalogueList& Exercises() {
         };
         return s;
       }(),
-      CatalogueLayout{"UPRT", 15, 56, 11, 13, 5, 6, 13, 2, 55, 9, {3, 4}, 14, {5, 9, 22, 26, 38, 44}});
+      CatalogueLayout{.name = "UPRT",
+                      .top = 11,
+                      .left = 13,
+                      .frame = {.rows = 15, .cols = 56, .separator = 5,
+                                .box_top = 6, .box_bottom = 13, .box_left = 2, .box_right = 55},
+                      .title_col = 9,
+                      .header_rows = {3, 4},
+                      .legend_row = 14,
+                      .legend_cols = {5, 9, 22, 26, 38, 44}});
   return list;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tutor/lists/list_engine.h"
+#include "tutor/lists/list_window.h"
 #include "tutor/screen/screen.h"
 
 namespace catalogue {
@@ -13,13 +14,11 @@ namespace catalogue {
 // Rows and columns are window rows and columns.
 struct CatalogueLayout {
   std::string_view name;
-  int rows, cols, top, left;
-  int separator;                   // the ╠═╣ line under the header rows
-  int box_top, box_bottom;         // the single-line box around the list lines
-  int box_left, box_right;
-  int title_col;                   // title field on row 2
+  int top = 0, left = 0;           // the window's place on the screen
+  lists::ListFrame frame;          // also the window's size
+  int title_col = 0;               // title field on row 2
   std::vector<int> header_rows;    // header fields, column 4
-  int legend_row;                  // its colour area spans columns 2 to cols - 1
+  int legend_row = 0;              // its colour area spans columns 2 to cols - 1
   std::array<int, 6> legend_cols;  // "INS-", "Добавить", "DEL-", "Удалить", "ENTER-", "Изменить"
 };
 

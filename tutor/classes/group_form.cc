@@ -11,13 +11,23 @@ using namespace pc::literals;
 
 namespace {
 
-const FormLayout kLayout{"GSPRF", 41, 15, 20, "РАБОТА С ГРУППАМИ"_cp, 14, 7, "НАЗВАНИЕ ГРУППЫ"_cp, 15, 15, 15};
+const FormLayout kLayout{.name = "GSPRF",
+                         .cols = 41,
+                         .top = 15,
+                         .left = 20,
+                         .title = "РАБОТА С ГРУППАМИ"_cp,
+                         .title_col = 14,
+                         .message_col = 7,
+                         .label = "НАЗВАНИЕ ГРУППЫ"_cp,
+                         .label_col = 15,
+                         .entry_col = 15,
+                         .entry_width = 15};
 
 RecordForm& Form() {
-  static RecordForm form(kLayout, FormSpec{&data::GRU,
-                                           reinterpret_cast<char*>(data::GRU.record() + data::GRU.GR.layout().offset),
-                                           {"Adding to GRUP", "Changing GRUP", "Deleting from GRUP"},
-                                           {}});
+  static RecordForm form(
+      kLayout, FormSpec{.file = &data::GRU,
+                        .entry = reinterpret_cast<char*>(data::GRU.record() + data::GRU.GR.layout().offset),
+                        .stop_subject = {"Adding to GRUP", "Changing GRUP", "Deleting from GRUP"}});
   return form;
 }
 

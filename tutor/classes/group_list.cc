@@ -3,23 +3,19 @@
 
 #include "pc/cp866.h"
 #include "pc/keys.h"
-#include "tutor/classes/frames.h"
 #include "tutor/classes/group_form.h"
 #include "tutor/classes/list_paths.h"
 #include "tutor/classes/warn.h"
 #include "tutor/data/files.h"
 #include "tutor/data/program_state.h"
 #include "tutor/files/statements.h"
+#include "tutor/lists/list_window.h"
 
 namespace classes {
 
 using namespace pc::literals;
 
 namespace {
-
-constexpr uint8_t kWindowColour = screen::Attr(0, 7);
-constexpr uint8_t kFrameColour = screen::Attr(14, 7);
-constexpr uint8_t kBarColour = screen::Attr(15, 5);
 
 RecordList Groups() {
   return {&data::GRU, &data::GRU.GRUK, data::GRU.KG, &data::State().CurGroup, GSPRF, "Adding to GRUP"};
@@ -75,16 +71,17 @@ lists::ListSettings Settings() {
 
 GroupList::GroupList() : engine(Settings()) {
   screen::WindowDef& w = window;
-  w.At(11, 25).Colour(kWindowColour);
-  ListFrame(w, 14, 30, 3, 4, 11, 2, 29, kFrameColour);
-  w.Text(2, 8, kWindowColour, "СПРАВОЧНИК ГРУПП"_cp);
-  w.Text(12, 3, kWindowColour, "INS-"_cp);
-  w.Text(12, 7, kWindowColour, "Добавить"_cp);
-  w.Text(12, 18, kWindowColour, "DEL-"_cp);
-  w.Text(12, 22, kWindowColour, "Удалить"_cp);
-  w.Text(13, 9, kWindowColour, "ENTER-"_cp);
-  w.Text(13, 15, kWindowColour, "Изменить"_cp);
-  engine.AddFields(w, 5, 8, kBarColour, 13, 15);
+  w.At(11, 25).Colour(lists::kListText);
+  lists::AddListFrame(w, {.rows = 14, .cols = 30, .separator = 3,
+                          .box_top = 4, .box_bottom = 11, .box_left = 2, .box_right = 29});
+  w.Text(2, 8, lists::kListText, "СПРАВОЧНИК ГРУПП"_cp);
+  w.Text(12, 3, lists::kListText, "INS-"_cp);
+  w.Text(12, 7, lists::kListText, "Добавить"_cp);
+  w.Text(12, 18, lists::kListText, "DEL-"_cp);
+  w.Text(12, 22, lists::kListText, "Удалить"_cp);
+  w.Text(13, 9, lists::kListText, "ENTER-"_cp);
+  w.Text(13, 15, lists::kListText, "Изменить"_cp);
+  engine.AddFields(w, 5, 8, lists::kListBar, 13, 15);
 }
 
 GroupList& List() {

@@ -3,24 +3,19 @@
 
 #include "pc/cp866.h"
 #include "pc/keys.h"
-#include "tutor/classes/frames.h"
 #include "tutor/classes/group_list.h"
 #include "tutor/classes/list_paths.h"
 #include "tutor/classes/pupil_form.h"
 #include "tutor/data/files.h"
 #include "tutor/data/program_state.h"
 #include "tutor/files/statements.h"
+#include "tutor/lists/list_window.h"
 
 namespace classes {
 
 using namespace pc::literals;
 
 namespace {
-
-constexpr uint8_t kWindowColour = screen::Attr(0, 7);
-constexpr uint8_t kFrameColour = screen::Attr(14, 7);
-constexpr uint8_t kGapColour = screen::Attr(14, 1);
-constexpr uint8_t kBarColour = screen::Attr(15, 5);
 
 RecordList Pupils() {
   return {&data::SOS, &data::SOS.SOSKC, data::SOS.KC, &data::State().CurPupil, SOSGRF, "Adding to SOST"};
@@ -80,19 +75,20 @@ lists::ListSettings Settings() {
 
 PupilList::PupilList() : engine(Settings()) {
   screen::WindowDef& w = window;
-  w.At(12, 16).Colour(kWindowColour);
-  ListFrame(w, 14, 49, 4, 5, 12, 2, 48, kFrameColour);
-  w.Text(2, 19, kFrameColour, "СОСТАВ ГРУППЫ"_cp);
-  group_name = w.Display(3, 18, 15, screen::Attr(11, 7));
-  w.Text(13, 3, kWindowColour, "INS-"_cp);
-  w.Text(13, 7, kWindowColour, "Добавить"_cp);
-  w.Text(13, 17, kGapColour, " ");
-  w.Text(13, 19, kWindowColour, "DEL-"_cp);
-  w.Text(13, 23, kWindowColour, "Удалить"_cp);
-  w.Text(13, 31, kGapColour, " ");
-  w.Text(13, 34, kWindowColour, "ENTER-"_cp);
-  w.Text(13, 40, kWindowColour, "Изменить"_cp);
-  engine.AddFields(w, 6, 5, kBarColour, 3, 33);
+  w.At(12, 16).Colour(lists::kListText);
+  lists::AddListFrame(w, {.rows = 14, .cols = 49, .separator = 4,
+                          .box_top = 5, .box_bottom = 12, .box_left = 2, .box_right = 48});
+  w.Text(2, 19, lists::kListFrame, "СОСТАВ ГРУППЫ"_cp);
+  group_name = w.Display(3, 18, 15, lists::kListName);
+  w.Text(13, 3, lists::kListText, "INS-"_cp);
+  w.Text(13, 7, lists::kListText, "Добавить"_cp);
+  w.Text(13, 17, lists::kListLegend, " ");
+  w.Text(13, 19, lists::kListText, "DEL-"_cp);
+  w.Text(13, 23, lists::kListText, "Удалить"_cp);
+  w.Text(13, 31, lists::kListLegend, " ");
+  w.Text(13, 34, lists::kListText, "ENTER-"_cp);
+  w.Text(13, 40, lists::kListText, "Изменить"_cp);
+  engine.AddFields(w, 6, 5, lists::kListBar, 3, 33);
 }
 
 PupilList& List() {

@@ -6,7 +6,6 @@
 
 #include "pc/cp866.h"
 #include "pc/keys.h"
-#include "tutor/classes/frames.h"
 #include "tutor/data/program_state.h"
 #include "tutor/files/errors.h"
 #include "tutor/files/statements.h"
@@ -28,6 +27,9 @@ using files::kHeld;
 using files::kNotFound;
 constexpr double kNoWait = 0.1;
 constexpr double kTakeOver = 120;
+
+constexpr int kFormRows = 8;
+constexpr char kUpperHalf = "▀"_cp[0];
 
 constexpr std::string_view kWillAdd = "ЗАПИСЬ БУДЕТ ДОБАВЛЕНА"_cp;
 constexpr std::string_view kWillChange = "ЗАПИСЬ БУДЕТ ИЗМЕНЕНА "_cp;
@@ -65,31 +67,31 @@ void GetHeld(files::DataFile& f, uint32_t n) {
 }  // namespace
 
 RecordForm::RecordForm(const FormLayout& l, FormSpec spec)
-    : spec_(std::move(spec)), entry_width_(l.entry_width), window_(l.name, 8, l.cols) {
+    : spec_(std::move(spec)), entry_width_(l.entry_width), window_(l.name, kFormRows, l.cols) {
   const uint8_t frame = screen::Attr(15, 3);
   const uint8_t plain = screen::Attr(0, 3);
   screen::WindowDef& w = window_;
   w.At(l.top, l.left).Colour(plain);
-  const int inner = l.cols - 2;
+  // The title stands between two blanks in the top line.
   const int title_len = static_cast<int>(l.title.size());
-  w.Text(1, 1, frame,
-         std::string("╔"_cp) + Repeat("═"_cp, l.title_col - 3) + "  " + std::string(title_len, ' ') +
-             Repeat("═"_cp, l.cols - l.title_col - title_len - 1) + std::string("╗"_cp));
+  screen::AddBox(w, {.rows = kFormRows,
+                     .cols = l.cols,
+                     .colour = frame,
+                     .separators = {4},
+                     .inside = '\0',
+                     .gap_col = l.title_col - 1,
+                     .gap_width = title_len + 2});
   w.Text(1, l.title_col, plain, l.title);
-  for (int r : {2, 3, 5, 6, 7}) {
-    w.Text(r, 1, frame, "║"_cp);
-    w.Text(r, l.cols, frame, "║"_cp);
-  }
-  w.Text(4, 1, frame, std::string("╠"_cp) + Repeat("═"_cp, inner) + std::string("╣"_cp));
-  w.Text(8, 1, frame, std::string("╚"_cp) + Repeat("═"_cp, inner) + std::string("╝"_cp));
+  // The message line and the entry field stand on a shadow: a half block
+  // after the field's end and a row of upper half blocks under it.
   const int m = l.message_col;
   message_ = w.Display(2, m, kMessageWidth, screen::Attr(15, 4));
   w.Text(2, m + kMessageWidth, plain, "▄"_cp);
-  w.Text(3, m + 1, plain, Repeat("▀"_cp, kMessageWidth));
+  w.Text(3, m + 1, plain, std::string(static_cast<std::size_t>(kMessageWidth), kUpperHalf));
   w.Text(5, l.label_col, screen::Attr(11, 3), l.label);
   const int e = l.entry_col, n = l.entry_width;
   w.Text(6, e + n, plain, "▄"_cp);
-  w.Text(7, e + 1, plain, Repeat("▀"_cp, n));
+  w.Text(7, e + 1, plain, std::string(static_cast<std::size_t>(n), kUpperHalf));
   w.StopField(2, m + kMessageWidth);
   w.EntryField(6, e, screen::Picture::Text(n), plain, screen::Attr(15, 1), screen::Var(spec_.entry, n));
   w.StopField(6, e + n);

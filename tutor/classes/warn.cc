@@ -1,10 +1,7 @@
 // WARN: the warning that a group which still has pupils cannot be deleted.
 #include "tutor/classes/warn.h"
 
-#include <string>
-
 #include "pc/cp866.h"
-#include "tutor/classes/frames.h"
 #include "tutor/data/program_state.h"
 #include "tutor/screen/screen.h"
 
@@ -19,15 +16,7 @@ constexpr uint8_t kText = screen::Attr(15, 4);
 struct Line {
   int row, col;
   std::string_view text;
-  std::string_view end = {};
 };
-
-// The frame's horizontal lines: left corner or tee, then the right one.
-constexpr std::string_view kSide = "║"_cp;
-constexpr std::string_view kDouble = "═"_cp;
-constexpr Line kTop{1, 1, "╔"_cp, "╗"_cp};
-constexpr Line kMiddle{3, 1, "╠"_cp, "╣"_cp};
-constexpr Line kBottom{12, 1, "╚"_cp, "╝"_cp};
 
 constexpr Line kLines[] = {
     {2, 18, "ВНИМАНИЕ!"_cp},
@@ -46,12 +35,8 @@ screen::WindowDef& Window() {
   static screen::WindowDef w = [] {
     screen::WindowDef w("WARN", 12, 41);
     w.Colour(screen::Attr(7, 1));
-    const std::string side = std::string(kSide) + std::string(39, ' ') + std::string(kSide);
-    for (int r = 1; r <= 12; ++r) {
-      const Line* edge = r == 1 ? &kTop : r == 3 ? &kMiddle : r == 12 ? &kBottom : nullptr;
-      if (!edge) w.Text(r, 1, kText, side);
-      else w.Text(r, 1, kText, std::string(edge->text) + Repeat(kDouble, 39) + std::string(edge->end));
-    }
+    // The whole inside is red: the blanks are the frame's.
+    screen::AddBox(w, {.rows = 12, .cols = 41, .colour = kText, .separators = {3}});
     for (const Line& l : kLines) w.Text(l.row, l.col, kText, l.text);
     return w;
   }();

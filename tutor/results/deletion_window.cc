@@ -17,13 +17,6 @@ constexpr uint8_t kWhiteOnBlue = Attr(15, 1);
 constexpr uint8_t kWhiteOnCyan = Attr(15, 3);
 constexpr uint8_t kYellowOnBlue = Attr(14, 1);
 
-std::string Row(std::string_view left, std::string_view fill, std::string_view right) {
-  std::string row(left);
-  row.append(static_cast<std::size_t>(kWidth - 2), fill[0]);
-  row += right;
-  return row;
-}
-
 screen::MenuItemDef Item(int col, int width, std::string_view text) {
   return {13, col, width, std::string(text), kWhiteOnBlue, kWhiteOnCyan};
 }
@@ -33,19 +26,7 @@ screen::MenuItemDef Item(int col, int width, std::string_view text) {
 ServWindow::ServWindow() : def("SERV", kRows, kWidth) {
   choice.fill(' ');
   def.At(6, 15).Colour(kWhiteOnBlue);
-  for (int r = 1; r <= kRows; ++r) {
-    std::string text;
-    if (r == 1) {
-      text = Row("╔"_cp, "═"_cp, "╗"_cp);
-    } else if (r == kRows) {
-      text = Row("╚"_cp, "═"_cp, "╝"_cp);
-    } else if (r == 5 || r == 9) {
-      text = Row("╠"_cp, "═"_cp, "╣"_cp);
-    } else {
-      text = Row("║"_cp, " ", "║"_cp);
-    }
-    def.Text(r, 1, kWhiteOnBlue, text);
-  }
+  screen::AddBox(def, {.rows = kRows, .cols = kWidth, .colour = kWhiteOnBlue, .separators = {5, 9}});
   def.Text(3, 13, kWhiteOnBlue, "УДАЛЕНИЕ РЕЗУЛЬТАТОВ РАБОТЫ"_cp);
   def.Text(6, 22, kYellowOnBlue, "ВНИМАНИЕ"_cp);
   def.Text(6, 30, kYellowOnBlue, "!"_cp);

@@ -1,7 +1,6 @@
 // SERV: deleting every stored result after a confirmation.
 #include "tutor/results/results_deletion.h"
 
-#include "pc/keys.h"
 #include "tutor/data/files.h"
 #include "tutor/files/statements.h"
 #include "tutor/results/deletion_window.h"
@@ -10,42 +9,21 @@
 namespace results {
 
 void SERV() {
-  using pc::key::kCtrlEnter;
-  using pc::key::kCtrlEsc;
-  using pc::key::kEsc;
   ServWindow& w = Serv();
   screen::Procedure scope;
-  screen::OPEN(w.def);
-  screen::SETCURSOR();
-  // Cleared once, when the window opens: the highlight starts on " НЕТ ".
-  w.choice.fill(' ');
-  for (;;) {
-    screen::ArmExitKeys();
-    screen::ACCEPT();
-    const int key = screen::KEYCODE();
-    if (key == kCtrlEsc) return;
-    if (key == kCtrlEnter) {
-      screen::CompleteAllFields();
-      continue;
-    }
-    switch (screen::FIELD()) {
-      case 1:
-        if (key == kEsc) return;
-        break;
-      case 2:
-        screen::SELECT(key == kEsc ? 1 : ServWindow::kMenuField);
-        break;
-      case ServWindow::kMenuField:
-        if (screen::CHOICE() == ServWindow::kKeep) return;
-        if (screen::CHOICE() == ServWindow::kDelete) {
-          // REZ stays shared while it is emptied; the summary file is left
-          // alone, since every review rebuilds it from REZ first.
-          files::EMPTY(data::REZ);
-          return;
-        }
-        break;
-    }
-  }
+  // The choice is blanked once, when the window opens: the highlight starts
+  // on " НЕТ ".
+  screen::RunMenuDialog({.window = &w.def,
+                         .choice = screen::Var(w.choice),
+                         .menu_field = ServWindow::kMenuField,
+                         .picked = [](int choice) {
+                           if (choice == ServWindow::kKeep) return screen::MenuStep::kLeave;
+                           if (choice != ServWindow::kDelete) return screen::MenuStep::kStay;
+                           // REZ stays shared while it is emptied; the summary file is left
+                           // alone, since every review rebuilds it from REZ first.
+                           files::EMPTY(data::REZ);
+                           return screen::MenuStep::kLeave;
+                         }});
 }
 
 }  // namespace results

@@ -10,10 +10,6 @@
 
 namespace results {
 
-// The bar's colour is the engine's (white on magenta while the list waits);
-// this is the list field's own.
-inline constexpr uint8_t kReviewBarColour = screen::Attr(15, 5);
-
 // YRTH: 15 x 80 at row 1, column 1; the four list lines on rows 9 to 12.
 struct SummaryWindow {
   screen::WindowDef window;

@@ -1,4 +1,6 @@
 // The list field's editor: a bar over the elements of a repeat group.
+#include <vector>
+
 #include "pc/keys.h"
 #include "tutor/screen/detail/cells.h"
 #include "tutor/screen/detail/state.h"
@@ -6,119 +8,175 @@
 
 namespace screen::detail {
 
-bool EditList(OpenWindow& w, int n, bool* alerted) {
+namespace {
+
+// One run of a list field: the group's elements and the bar on one of them.
+class ListEditor {
+ public:
+  ListEditor(OpenWindow& w, int n, bool* alerted)
+      : w_(w),
+        f_(w.def->fields[static_cast<std::size_t>(n - 1)]),
+        g_(w.def->groups[static_cast<std::size_t>(f_.group)]),
+        count_(g_.Elements()),
+        entries_(f_.entries ? f_.entries() : -1),
+        alerted_(alerted) {
+    const int current = CurrentColour();
+    bar_ = current >= 0 ? ExchangedBar(current) : f_.editing;
+  }
+
+  bool Run();
+
+ private:
+  int RowOf(int k) const { return ScreenRow(w_, f_.row) + g_.RowOffset(k); }
+  int ColOf(int k) const { return ScreenCol(w_, f_.col) + g_.ColOffset(k); }
+  bool Empty(int k) const;
+  int NextFull(int from, int step) const;
+  bool Complete(int k);
+  bool Backward();
+  // The bar onto element k, keeping the colours it covers; and off again.
+  void Lay(int k);
+  void Lift(int k);
+  // What a key does: 0 when it ends the field (`result` is the editor's
+  // answer), -1 when it is refused, else the element the bar moves to.
+  int Step(int key, bool& result);
+
+  OpenWindow& w_;
+  const FieldItem& f_;
+  const GroupItem& g_;
+  const int count_;
+  const int entries_;  // -1: the list does not count its entries
+  bool* alerted_;
+  uint8_t bar_;
+  int cur_ = 0;
+  std::vector<uint8_t> under_;  // the colours under the bar
+};
+
+// An empty element never carries the bar: one beyond the entries, or,
+// where the list does not count its entries, one whose bar area is blank.
+bool ListEditor::Empty(int k) const {
+  if (entries_ >= 0) return k > entries_;
+  for (int c = 0; c < f_.width; ++c)
+    if (CharAt(RowOf(k), ColOf(k) + c) != ' ') return false;
+  return true;
+}
+
+// The first element past `from` in direction `step` that is not empty, 0
+// for none.
+int ListEditor::NextFull(int from, int step) const {
+  for (int k = from + step; k >= 1 && k <= count_; k += step)
+    if (!Empty(k)) return k;
+  return 0;
+}
+
+bool ListEditor::Complete(int k) {
+  g_.index.Set(k);
+  w_.choice = *alerted_ ? 0 : k;
+  return true;
+}
+
+// Ending backward, or with no element to put the bar on, picks nothing.
+bool ListEditor::Backward() {
+  w_.choice = 0;
+  return false;
+}
+
+// The colours under the bar are put back when it moves on and when the
+// field ends, so that the lines keep their own colours for SCROLL.
+void ListEditor::Lay(int k) {
+  for (int c = 0; c < f_.width; ++c) {
+    under_.push_back(AttrAt(RowOf(k), ColOf(k) + c));
+    PutAttr(RowOf(k), ColOf(k) + c, bar_);
+  }
+  NoteArea(RowOf(k), ColOf(k), f_.width);
+}
+
+void ListEditor::Lift(int k) {
+  for (int c = 0; c < static_cast<int>(under_.size()); ++c)
+    PutAttr(RowOf(k), ColOf(k) + c, under_[static_cast<std::size_t>(c)]);
+  under_.clear();
+}
+
+int ListEditor::Step(int key, bool& result) {
   using namespace pc::key;
-  const FieldItem& f = w.def->fields[static_cast<std::size_t>(n - 1)];
-  const GroupItem& g = w.def->groups[static_cast<std::size_t>(f.group)];
-  const int count = g.Elements();
-  const int current = CurrentColour();
-  const uint8_t bar = current >= 0 ? ExchangedBar(current) : f.editing;
-  auto row_of = [&](int k) { return ScreenRow(w, f.row) + g.RowOffset(k); };
-  auto col_of = [&](int k) { return ScreenCol(w, f.col) + g.ColOffset(k); };
-  // An empty element never carries the bar: one beyond the entries, or,
-  // where the list does not count its entries, one whose bar area is blank.
-  const int entries = f.entries ? f.entries() : -1;
-  auto empty = [&](int k) {
-    if (entries >= 0) return k > entries;
-    for (int c = 0; c < f.width; ++c)
-      if (CharAt(row_of(k), col_of(k) + c) != ' ') return false;
-    return true;
-  };
-  auto next_full = [&](int from, int step) {
-    for (int k = from + step; k >= 1 && k <= count; k += step)
-      if (!empty(k)) return k;
-    return 0;
-  };
-
-  int cur = ListElement(*w.def, f);
-  auto complete = [&](int k) {
-    g.index.Set(k);
-    w.choice = *alerted ? 0 : k;
-    return true;
-  };
-  // Ending backward, or with no element to put the bar on, picks nothing.
-  auto backward = [&] {
-    w.choice = 0;
-    return false;
-  };
-  if (empty(cur)) cur = next_full(0, 1);
-  if (cur == 0) {
-    complete(ListElement(*w.def, f));
-    w.choice = 0;
-    return true;
-  }
-  if (w.completing) {
-    NoteArea(row_of(cur), col_of(cur), f.width);
-    return complete(cur);
-  }
-
-  // The colours under the bar, put back when it moves on and when the field
-  // ends, so that the lines keep their own colours for SCROLL.
-  std::vector<uint8_t> under;
-  auto lift = [&](int k) {
-    for (int c = 0; c < static_cast<int>(under.size()); ++c) PutAttr(row_of(k), col_of(k) + c, under[static_cast<std::size_t>(c)]);
-    under.clear();
-  };
-  auto lay = [&](int k) {
-    for (int c = 0; c < f.width; ++c) {
-      under.push_back(AttrAt(row_of(k), col_of(k) + c));
-      PutAttr(row_of(k), col_of(k) + c, bar);
-    }
-    NoteArea(row_of(k), col_of(k), f.width);
-  };
-
-  for (;;) {
-    lay(cur);
-    int key = WaitKey();
-    lift(cur);
-    if (IsAlert(key)) {
-      *alerted = true;
-      key = kEnter;
-    }
-    int next = 0;
-    switch (key) {
-      case kDown:
-      case kTab:
-      case kRight:
-        next = next_full(cur, 1);
-        if (next == 0) {
-          NoteArea(row_of(count), col_of(count), f.width);
-          return complete(count);
-        }
-        break;
-      case kUp:
-        next = next_full(cur, -1);
-        if (next == 0) return complete(1);
-        break;
-      case kShiftTab:
-      case kLeft:
-        next = next_full(cur, -1);
-        if (next == 0) return backward();
-        break;
-      case kHome:
-        next = next_full(0, 1);
-        break;
-      case kEnd:
-        next = next_full(count + 1, -1);
-        break;
-      case kEsc:
-        return backward();
-      case kEnter:
-      case kPgUp:
-      case kPgDn:
-      case kCtrlPgUp:
-      case kCtrlPgDn:
-      case kIns:
-      case kDel:
-      case kBackspace:
-        return complete(cur);
-      default:
-        if (key >= 1 && key <= 255) return complete(cur);
-        WarningBeep();
-        continue;
-    }
-    cur = next;
+  int next = 0;
+  switch (key) {
+    case kDown:
+    case kTab:
+    case kRight:
+      next = NextFull(cur_, 1);
+      if (next == 0) {
+        NoteArea(RowOf(count_), ColOf(count_), f_.width);
+        result = Complete(count_);
+      }
+      return next;
+    case kUp:
+      next = NextFull(cur_, -1);
+      if (next == 0) result = Complete(1);
+      return next;
+    case kShiftTab:
+    case kLeft:
+      next = NextFull(cur_, -1);
+      if (next == 0) result = Backward();
+      return next;
+    case kHome:
+      return NextFull(0, 1);
+    case kEnd:
+      return NextFull(count_ + 1, -1);
+    case kEsc:
+      result = Backward();
+      return 0;
+    case kEnter:
+    case kPgUp:
+    case kPgDn:
+    case kCtrlPgUp:
+    case kCtrlPgDn:
+    case kIns:
+    case kDel:
+    case kBackspace:
+      result = Complete(cur_);
+      return 0;
+    default:
+      if (key >= 1 && key <= 255) {
+        result = Complete(cur_);
+        return 0;
+      }
+      return -1;
   }
 }
+
+bool ListEditor::Run() {
+  cur_ = ListElement(*w_.def, f_);
+  if (Empty(cur_)) cur_ = NextFull(0, 1);
+  if (cur_ == 0) {
+    Complete(ListElement(*w_.def, f_));
+    w_.choice = 0;
+    return true;
+  }
+  if (w_.completing) {
+    NoteArea(RowOf(cur_), ColOf(cur_), f_.width);
+    return Complete(cur_);
+  }
+  for (;;) {
+    Lay(cur_);
+    int key = WaitKey();
+    Lift(cur_);
+    if (IsAlert(key)) {
+      *alerted_ = true;
+      key = pc::key::kEnter;
+    }
+    bool result = false;
+    const int next = Step(key, result);
+    if (next == 0) return result;
+    if (next < 0) {
+      WarningBeep();
+      continue;
+    }
+    cur_ = next;
+  }
+}
+
+}  // namespace
+
+bool EditList(OpenWindow& w, int n, bool* alerted) { return ListEditor(w, n, alerted).Run(); }
 
 }  // namespace screen::detail

@@ -1,5 +1,4 @@
 // EXIIT: the exit confirmation.
-#include "pc/keys.h"
 #include "tutor/data/program_state.h"
 #include "tutor/screen/screen.h"
 #include "tutor/shell/main_menu.h"
@@ -8,44 +7,18 @@
 namespace shell {
 
 void EXIIT() {
-  using pc::key::kCtrlEnter;
-  using pc::key::kCtrlEsc;
-  using pc::key::kEsc;
   ExiitWindow& w = Exiit();
-  data::ProgramState& st = data::State();
   screen::Procedure scope;
-  screen::OPEN(w.def);
-  screen::SETCURSOR();
-  w.choice.fill(' ');
-  st.KeepRunning = 1;
-  for (;;) {
-    screen::ArmExitKeys();
-    screen::ACCEPT();
-    const int key = screen::KEYCODE();
-    if (key == kCtrlEsc) return;
-    if (key == kCtrlEnter) {
-      screen::CompleteAllFields();
-      continue;
-    }
-    switch (screen::FIELD()) {
-      case 1:
-        if (key == kEsc) return;
-        break;
-      case 2:
-        screen::SELECT(key == kEsc ? 1 : ExiitWindow::kMenuField);
-        break;
-      case ExiitWindow::kMenuField:
-        if (screen::CHOICE() == 1) {
-          st.KeepRunning = 1;
-          return;
-        }
-        if (screen::CHOICE() == 2) {
-          st.KeepRunning = 0;
-          return;
-        }
-        break;
-    }
-  }
+  data::State().KeepRunning = 1;
+  screen::RunMenuDialog({.window = &w.def,
+                         .choice = screen::Var(w.choice),
+                         .menu_field = ExiitWindow::kMenuField,
+                         .picked = [](int choice) {
+                           // 1 "ВОЗВРАТ В ПРОГРАММУ", 2 "ВЫХОД В DOS".
+                           if (choice != 1 && choice != 2) return screen::MenuStep::kStay;
+                           data::State().KeepRunning = choice == 1 ? 1 : 0;
+                           return screen::MenuStep::kLeave;
+                         }});
 }
 
 }  // namespace shell

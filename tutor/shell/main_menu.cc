@@ -1,5 +1,4 @@
 // KVM: the main menu.
-#include "pc/keys.h"
 #include "tutor/catalogue/catalogue_pickers.h"
 #include "tutor/classes/group_list.h"
 #include "tutor/classes/pupil_list.h"
@@ -7,7 +6,6 @@
 #include "tutor/exercise/exercise_start.h"
 #include "tutor/results/results_deletion.h"
 #include "tutor/results/results_review.h"
-#include "tutor/screen/center.h"
 #include "tutor/screen/screen.h"
 #include "tutor/shell/main_menu.h"
 #include "tutor/shell/titles.h"
@@ -42,73 +40,53 @@ bool ConfirmedExit() {
   return data::State().KeepRunning == 0;
 }
 
+screen::MenuStep Picked(int choice) {
+  data::ProgramState& st = data::State();
+  ClearPicks(st);
+  switch (choice) {
+    case kTraining:
+      st.TestMode = data::kTraining;
+      exercise::TEST1();
+      break;
+    case kCreditTest:
+      st.TestMode = data::kCreditTest;
+      exercise::TEST1();
+      break;
+    case kResults:
+      results::RZAC();
+      break;
+    case kGroups:
+      classes::GSPR();
+      break;
+    case kPupils:
+      classes::SOSGR();
+      break;
+    case kService:
+      results::SERV();
+      break;
+    case kExit:
+      return screen::MenuStep::kCancel;
+  }
+  return screen::MenuStep::kStay;
+}
+
 }  // namespace
 
 void KVM() {
-  using pc::key::kCtrlEnter;
-  using pc::key::kCtrlEsc;
-  using pc::key::kEsc;
   TgmenuWindow& w = Tgmenu();
-  data::ProgramState& st = data::State();
   screen::Procedure scope;
-  screen::OPEN(w.def);
-  screen::SETCURSOR();
-  for (;;) {
-    w.choice.fill(' ');
-    w.title = screen::Center(ZagLine(9), 40);
-    screen::ArmExitKeys();
-    screen::ACCEPT();
-    const int key = screen::KEYCODE();
-    if (key == kCtrlEsc) {
-      if (ConfirmedExit()) return;
-      screen::SELECT(TgmenuWindow::kMenuField);
-      continue;
-    }
-    if (key == kCtrlEnter) {
-      screen::CompleteAllFields();
-      continue;
-    }
-    switch (screen::FIELD()) {
-      case 1:
-        if (key == kEsc) {
-          if (ConfirmedExit()) return;
-          screen::SELECT(TgmenuWindow::kMenuField);
-        }
-        break;
-      case 2:
-        screen::SELECT(key == kEsc ? 1 : TgmenuWindow::kMenuField);
-        break;
-      case TgmenuWindow::kMenuField:
-        ClearPicks(st);
-        switch (screen::CHOICE()) {
-          case kTraining:
-            st.TestMode = data::kTraining;
-            exercise::TEST1();
-            break;
-          case kCreditTest:
-            st.TestMode = data::kCreditTest;
-            exercise::TEST1();
-            break;
-          case kResults:
-            results::RZAC();
-            break;
-          case kGroups:
-            classes::GSPR();
-            break;
-          case kPupils:
-            classes::SOSGR();
-            break;
-          case kService:
-            results::SERV();
-            break;
-          case kExit:
-            if (ConfirmedExit()) return;
-            screen::SELECT(TgmenuWindow::kMenuField);
-            break;
-        }
-        break;
-    }
-  }
+  // Esc, Ctrl+Esc and "ВЫХОД В DOS" all ask EXIIT; the highlight starts on
+  // the first item at every pass.
+  screen::RunMenuDialog({.window = &w.def,
+                         .choice = screen::Var(w.choice),
+                         .menu_field = TgmenuWindow::kMenuField,
+                         .each_pass =
+                             [&w] {
+                               w.choice.fill(' ');
+                               w.title = screen::Center(ZagLine(9), 40);
+                             },
+                         .confirm_leave = ConfirmedExit,
+                         .picked = Picked});
 }
 
 }  // namespace shell

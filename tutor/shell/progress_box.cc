@@ -9,7 +9,6 @@
 #include "tutor/data/program_state.h"
 #include "tutor/screen/screen.h"
 #include "tutor/shell/startup.h"
-#include "tutor/shell/windows.h"
 
 namespace shell {
 
@@ -17,6 +16,7 @@ using namespace pc::literals;
 
 namespace {
 
+constexpr int kBoxWidth = 38;
 constexpr int kBarCells = 30;
 
 std::function<void()>& WaitHook() {
@@ -52,19 +52,19 @@ void SETWAIT(std::string_view message, int16_t total) {
   st.WaitCellsDue = 0;
   st.WaitCount = 0;
 
-  const std::string side = FrameRow("║"_cp, " ", "║"_cp, 38);
+  const std::string side = screen::BoxLine(screen::BoxRow::kSide, kBoxWidth);
   std::string text(message.substr(0, 30));
   text.resize(30, ' ');
   // The order of the writes is the box's own: the "%" and the percentage
   // go over cells that the rows before them wrote.
-  ShowIn(15, 3, 10, 22, FrameRow("╔"_cp, "═"_cp, "╗"_cp, 38));
+  ShowIn(15, 3, 10, 22, screen::BoxLine(screen::BoxRow::kTop, kBoxWidth));
   ShowIn(15, 3, 11, 22, side);
   ShowIn(15, 3, 12, 22, "║              ВНИМАНИЕ              ║"_cp);
   ShowIn(15, 3, 12, 46, "!");
   ShowIn(15, 3, 13, 22, side);
   ShowIn(15, 3, 16, 22, side);
   ShowIn(15, 3, 14, 22, side);
-  ShowIn(15, 3, 17, 22, FrameRow("╚"_cp, "═"_cp, "╝"_cp, 38));
+  ShowIn(15, 3, 17, 22, screen::BoxLine(screen::BoxRow::kBottom, kBoxWidth));
   ShowIn(15, 3, 15, 22, "║   ПРОЦЕСС                          ║"_cp);
   ShowIn(15, 3, 15, 55, "%");
   ShowIn(11, 3, 14, 26, Times("░"_cp, kBarCells));

@@ -1,7 +1,5 @@
 #include "tutor/shell/windows.h"
 
-#include <algorithm>
-
 #include "pc/cp866.h"
 
 namespace shell {
@@ -9,37 +7,10 @@ namespace shell {
 using namespace pc::literals;
 using screen::Attr;
 
-std::string FrameRow(std::string_view left, std::string_view fill, std::string_view right,
-                     int width) {
-  std::string row(left);
-  row.append(static_cast<std::size_t>(width - 2), fill[0]);
-  row += right;
-  return row;
-}
-
 namespace {
 
 constexpr uint8_t kWhiteOnBlue = Attr(15, 1);
 constexpr uint8_t kWhiteOnCyan = Attr(15, 3);
-
-// The double frame of a window 51 wide: a top and a bottom row, side rows
-// everywhere else and a separator on each row of `separators`.
-void Frame51(screen::WindowDef& w, int rows, std::initializer_list<int> separators) {
-  constexpr int kWidth = 51;
-  for (int r = 1; r <= rows; ++r) {
-    std::string text;
-    if (r == 1) {
-      text = FrameRow("╔"_cp, "═"_cp, "╗"_cp, kWidth);
-    } else if (r == rows) {
-      text = FrameRow("╚"_cp, "═"_cp, "╝"_cp, kWidth);
-    } else if (std::find(separators.begin(), separators.end(), r) != separators.end()) {
-      text = FrameRow("╠"_cp, "═"_cp, "╣"_cp, kWidth);
-    } else {
-      text = FrameRow("║"_cp, " ", "║"_cp, kWidth);
-    }
-    w.Text(r, 1, kWhiteOnBlue, text);
-  }
-}
 
 screen::MenuItemDef Item(int row, int col, int width, std::string_view text) {
   return {row, col, width, std::string(text), kWhiteOnBlue, kWhiteOnCyan};
@@ -50,7 +21,7 @@ screen::MenuItemDef Item(int row, int col, int width, std::string_view text) {
 TgmenuWindow::TgmenuWindow() : def("TGMENU", 18, 51) {
   choice.fill(' ');
   def.At(4, 15).Colour(kWhiteOnBlue);
-  Frame51(def, 18, {5, 11});
+  screen::AddBox(def, {.rows = 18, .cols = 51, .colour = kWhiteOnBlue, .separators = {5, 11}});
   title = def.Display(3, 7, 40, kWhiteOnBlue);
   def.StopField();
   def.StopField();
@@ -75,7 +46,7 @@ TgmenuWindow& Tgmenu() {
 ExiitWindow::ExiitWindow() : def("EXIIT", 7, 51) {
   choice.fill(' ');
   def.At(18, 15).Colour(kWhiteOnBlue);
-  Frame51(def, 7, {5});
+  screen::AddBox(def, {.rows = 7, .cols = 51, .colour = kWhiteOnBlue, .separators = {5}});
   def.Text(3, 16, kWhiteOnBlue, "ПОДТВЕРЖДЕНИЕ ВЫХОДА..."_cp);
   def.StopField();
   def.StopField();

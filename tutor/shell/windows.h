@@ -39,9 +39,4 @@ ExiitWindow& Exiit();
 // or fields; it only saves what lies under the progress box.
 screen::WindowDef& WaitWindow();
 
-// A frame row of a window `width` wide: left, width - 2 times fill, right
-// (code page 866 bytes).
-std::string FrameRow(std::string_view left, std::string_view fill, std::string_view right,
-                     int width);
-
 }  // namespace shell

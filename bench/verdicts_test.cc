@@ -20,7 +20,10 @@ struct Case {
   double ratio;  // expected when the outcome is not kNotRun
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name << ": goal " << c.goal << ", rows";
+  for (const Row& r : c.rows) *os << " " << r.name << "=" << r.seconds << (r.aggregate ? " (summary)" : "");
+}
 
 class JudgeTest : public ::testing::TestWithParam<Case> {};
 

@@ -18,6 +18,7 @@
 #include "material/write.h"
 #include "pc/dos_file.h"
 #include "pc/headless.h"
+#include "pc/test/case_print.h"
 #include "tutor/data/files.h"
 
 namespace material {
@@ -300,7 +301,9 @@ struct Fault {
   bool sticky;
 };
 
-void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Fault& f, std::ostream* os) {
+  *os << f.name << ": " << pc::test::FaultName(f.fault) << (f.sticky ? " from then on" : " once");
+}
 
 class CatalogueUpdateFaults : public CatalogueUpdate,
                               public ::testing::WithParamInterface<Fault> {};

@@ -170,6 +170,10 @@ struct TermCase {
   const char* term;
   ColourMode mode;
 };
+void PrintTo(const TermCase& c, std::ostream* os) {
+  const char* const kModes[] = {"no colours", "8 colours", "16 colours", "direct colour"};
+  *os << "TERM=" << c.term << ", " << kModes[static_cast<int>(c.mode)];
+}
 
 class RendererColours : public ::testing::TestWithParam<TermCase> {};
 

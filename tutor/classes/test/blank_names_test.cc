@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/test/case_print.h"
 #include "tutor/classes/group_list.h"
 #include "tutor/classes/pupil_list.h"
 #include "tutor/classes/test/classes_fixture.h"
@@ -71,7 +72,9 @@ struct BlankGroupCase {
   std::vector<const char*> groups;  // groups 1, 2 ...
   int line;                         // the blank one handled
 };
-void PrintTo(const BlankGroupCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BlankGroupCase& c, std::ostream* os) {
+  *os << c.name << ": groups " << pc::test::QuotedList(c.groups) << ", line " << c.line;
+}
 
 class BlankGroups : public BlankNameTest, public ::testing::WithParamInterface<BlankGroupCase> {};
 

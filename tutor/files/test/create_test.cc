@@ -5,6 +5,7 @@
 // file of its own left behind. The next CREATE then works.
 #include <filesystem>
 
+#include "pc/test/case_print.h"
 #include "tutor/files/test/fixture.h"
 
 namespace files::test {
@@ -25,7 +26,9 @@ struct CreateCase {
   bool replacing;  // an older T.DAT with records is there
 };
 
-void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CreateCase& c, std::ostream* os) {
+  *os << c.name << ": " << pc::test::FaultName(c.fault) << (c.replacing ? ", replacing a file" : "");
+}
 
 class CreateCutOff : public DirTest, public ::testing::WithParamInterface<CreateCase> {};
 

@@ -43,7 +43,13 @@ struct Damage {
   bool mendable;   // BUILD takes the slots back from the file
 };
 
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const Damage& d, std::ostream* os) {
+  *os << d.name << ": the header field at byte " << d.field << " set to ";
+  if (d.value == 0xFFFFFFFF)
+    *os << "the slot count less two";
+  else
+    *os << d.value;
+}
 
 class DamagedHeader : public Header, public ::testing::WithParamInterface<Damage> {};
 

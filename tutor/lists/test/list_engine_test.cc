@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/test/case_print.h"
 #include "tutor/files/statements.h"
 #include "tutor/lists/list_engine.h"
 #include "tutor/lists/test/list_fixture.h"
@@ -312,7 +313,10 @@ struct EdgeCase {
   std::vector<int> lines;    // the topics shown then
   int bar;
 };
-void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+  *os << c.name << ": keys " << pc::test::KeyNames(c.to_edge) << ", record " << c.deleted
+      << " deleted, keys " << pc::test::KeyNames(c.keys);
+}
 
 class ListEdgeDeleted : public ListEngineTest, public ::testing::WithParamInterface<EdgeCase> {
  protected:

@@ -1,5 +1,6 @@
 // ACCEPT: the order of fields, going backward, the completing flag, SELECT
 // and the alert keys.
+#include "pc/test/case_print.h"
 #include "tutor/screen/test/fixture.h"
 
 namespace screen::test {
@@ -92,6 +93,16 @@ TEST_F(Accept, SelectOfTheCurrentFieldClearsTheCompletingFlag) {
 struct SelectCase {
   int given, expected;
 };
+// The relative numbers by the constant they count from.
+void PrintTo(const SelectCase& c, std::ostream* os) {
+  if (c.given == kFieldBefore)
+    *os << "FieldBefore";
+  else if (c.given > kCurrentField - 100 && c.given < kCurrentField + 100)
+    *os << "CurrentField" << (c.given > kCurrentField ? " plus " : "")
+        << (c.given != kCurrentField ? std::to_string(c.given - kCurrentField) : "");
+  else
+    *os << "field " << c.given;
+}
 
 class SelectForms : public ScreenTest, public ::testing::WithParamInterface<SelectCase> {};
 
@@ -110,7 +121,8 @@ TEST_P(SelectForms, AfterAcceptEndedOnFieldTwo) {
 INSTANTIATE_TEST_SUITE_P(Table, SelectForms,
                          ::testing::Values(SelectCase{kFieldBefore, 1}, SelectCase{kCurrentField, 2},
                                            SelectCase{0, 2}, SelectCase{-16383, 3},
-                                           SelectCase{4, 4}, SelectCase{1, 1}));
+                                           SelectCase{4, 4}, SelectCase{1, 1}),
+                         pc::test::PrintedName());
 
 TEST_F(Accept, FieldNumbersThatNameNoFieldAreFatal) {
   Form f;
@@ -258,7 +270,12 @@ TEST_P(AlertInEveryField, EndsOnThatField) {
   EXPECT_EQ(CHOICE(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, AlertInEveryField, ::testing::Values(0, 1, 2, 3));
+std::string FieldKind(const ::testing::TestParamInfo<int>& info) {
+  const char* const kKinds[] = {"List", "Entry", "Menu", "Confirm"};
+  return kKinds[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AlertInEveryField, ::testing::Values(0, 1, 2, 3), FieldKind);
 
 TEST_F(Accept, AlertTableTakesSixteenRangesInEitherOrder) {
   char text[3] = {};

@@ -1,4 +1,5 @@
 // Direct writes, the current colour, cell colours, the beep.
+#include "pc/test/case_print.h"
 #include "tutor/screen/test/fixture.h"
 
 namespace screen::test {
@@ -10,6 +11,9 @@ struct ColourCase {
   std::optional<int> fore, back;
   int expected;
 };
+void PrintTo(const ColourCase& c, std::ostream* os) {
+  *os << "fore " << pc::test::Optional(c.fore) << " back " << pc::test::Optional(c.back);
+}
 
 class SetColour : public ScreenTest, public ::testing::WithParamInterface<ColourCase> {};
 
@@ -25,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{4, std::nullopt, 0x04},    // foreground alone: background 0
                       ColourCase{std::nullopt, 1, 0x17},    // background alone: foreground 7
                       ColourCase{20, 9, 0x94},              // 16-31 blink; background mod 8
-                      ColourCase{std::nullopt, std::nullopt, -1}));
+                      ColourCase{std::nullopt, std::nullopt, -1}),
+    pc::test::PrintedName());
 
 TEST_F(Direct, SetColourBorderAloneKeepsTheColour) {
   SETCOLOR(14, 1);
@@ -101,6 +106,7 @@ struct ScrollCase {
   std::optional<int> count;
   const char* after;  // the first column of rows 1-4
 };
+void PrintTo(const ScrollCase& c, std::ostream* os) { *os << "count " << pc::test::Optional(c.count); }
 
 class Scroll : public ScreenTest, public ::testing::WithParamInterface<ScrollCase> {};
 
@@ -117,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Scroll,
                          ::testing::Values(ScrollCase{std::nullopt, "BCD "}, ScrollCase{0, "BCD "},
                                            ScrollCase{30, "BCD "}, ScrollCase{-30, "BCD "},
                                            ScrollCase{2, "CD  "}, ScrollCase{-1, " ABC"},
-                                           ScrollCase{-3, "   A"}, ScrollCase{4, "    "}));
+                                           ScrollCase{-3, "   A"}, ScrollCase{4, "    "}),
+                         pc::test::PrintedName());
 
 TEST_F(Direct, ScrollFreedLinesKeepColoursUnlessAColourIsSet) {
   SETCOLOR(15, 5);

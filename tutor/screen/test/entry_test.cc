@@ -1,4 +1,5 @@
 // The entry field's editing keys, and UPDATE / DISPLAY.
+#include "pc/test/case_print.h"
 #include "tutor/screen/test/fixture.h"
 
 namespace screen::test {
@@ -25,6 +26,9 @@ struct EntryCase {
   const char* shown;  // the field on the screen afterwards
   int field, beeps;
 };
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.name << ": keys " << pc::test::KeyNames(c.keys) << " on \"Old\"";
+}
 
 class EntryKeys : public ScreenTest, public ::testing::WithParamInterface<EntryCase> {};
 

@@ -1,4 +1,5 @@
 // The list field's keys at the page's edges and over blank rows.
+#include "pc/test/case_print.h"
 #include "tutor/screen/test/fixture.h"
 
 namespace screen::test {
@@ -11,6 +12,10 @@ struct ListCase {
   std::vector<int> keys;
   int field, keycode, bar_after, choice, beeps;
 };
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << c.name << ": rows " << pc::test::QuotedList(c.rows) << ", bar " << c.bar_row << ", keys "
+      << pc::test::KeyNames(c.keys);
+}
 
 class ListKeys : public ScreenTest, public ::testing::WithParamInterface<ListCase> {};
 
@@ -78,6 +83,10 @@ struct NoPickCase {
   std::vector<int> keys;
   int field;
 };
+void PrintTo(const NoPickCase& c, std::ostream* os) {
+  *os << c.name << ": rows " << pc::test::QuotedList(c.rows) << ", bar " << c.bar_row << ", keys "
+      << pc::test::KeyNames(c.keys);
+}
 
 class ListWithoutPick : public ScreenTest, public ::testing::WithParamInterface<NoPickCase> {};
 
@@ -121,7 +130,10 @@ struct EntriesCase {
   std::vector<int> keys;
   int keycode, bar_after;
 };
-void PrintTo(const EntriesCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EntriesCase& c, std::ostream* os) {
+  *os << c.name << ": rows " << pc::test::QuotedList(c.rows) << ", " << c.entries << " entries, bar "
+      << c.bar_row << ", keys " << pc::test::KeyNames(c.keys);
+}
 
 class ListEntries : public ScreenTest, public ::testing::WithParamInterface<EntriesCase> {};
 

@@ -1,6 +1,7 @@
 // The menu field: the highlight's moves, the letter search, Enter and Esc.
 #include <cstring>
 
+#include "pc/test/case_print.h"
 #include "tutor/screen/test/fixture.h"
 
 namespace screen::test {
@@ -33,6 +34,9 @@ struct MenuCase {
   std::vector<int> keys;
   int field, choice, beeps;
 };
+void PrintTo(const MenuCase& c, std::ostream* os) {
+  *os << c.name << ": keys " << pc::test::KeyNames(c.keys);
+}
 
 class MenuKeys : public ScreenTest, public ::testing::WithParamInterface<MenuCase> {};
 

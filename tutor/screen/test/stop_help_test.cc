@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "pc/test/case_print.h"
 #include "tutor/screen/detail/help_file.h"
 #include "tutor/screen/test/fixture.h"
 
@@ -72,7 +73,10 @@ TEST_P(StopExitKeys, EndTheProgramWithCodeZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StopExitKeys,
-                         ::testing::Values(key::kEsc, key::kCtrlEsc, key::Ctrl('Q')));
+                         ::testing::Values(key::kEsc, key::kCtrlEsc, key::Ctrl('Q')),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return pc::test::NameOf(pc::test::KeyName(info.param));
+                         });
 
 TEST(HelpFile, PagesByName) {
   std::string file =

@@ -1,5 +1,6 @@
 // Opening and closing windows: placement, what a window draws, what it
 // saves, and the procedure guard.
+#include "pc/test/case_print.h"
 #include "tutor/screen/test/fixture.h"
 
 namespace screen::test {
@@ -160,6 +161,11 @@ struct PlaceCase {
   LastArea last;
   int row, col;
 };
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+  *os << c.name << ": " << c.rows << " x " << c.cols;
+  if (c.fixed_row) *os << " at " << c.fixed_row << "," << c.fixed_col;
+  *os << ", last area at " << c.last.row << "," << c.last.col << " width " << c.last.width;
+}
 
 class Placement : public ScreenTest, public ::testing::WithParamInterface<PlaceCase> {};
 

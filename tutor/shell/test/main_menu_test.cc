@@ -10,6 +10,7 @@
 #include "pc/cp866.h"
 #include "pc/headless.h"
 #include "pc/keys.h"
+#include "pc/test/case_print.h"
 #include "pc/video.h"
 #include "tutor/data/files.h"
 #include "tutor/shell/ten_files.h"
@@ -147,6 +148,9 @@ struct ExitCase {
   bool leaves;       // KVM returned
   int confirmations;  // how often the confirmation was on the screen at a wait
 };
+void PrintTo(const ExitCase& c, std::ostream* os) {
+  *os << c.name << ": keys " << pc::test::KeyNames(c.keys);
+}
 
 class ExitTest : public MenuTest, public ::testing::WithParamInterface<ExitCase> {};
 

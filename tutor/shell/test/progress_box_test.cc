@@ -7,6 +7,7 @@
 
 #include "pc/cp866.h"
 #include "pc/headless.h"
+#include "pc/test/case_print.h"
 #include "tutor/data/program_state.h"
 #include "tutor/screen/screen.h"
 #include "tutor/shell/startup.h"
@@ -64,12 +65,17 @@ TEST_F(ProgressBoxTest, SetwaitPaintsEveryCellOfTheBox) {
 }
 
 struct WaitCase {
+  const char* name;
   int16_t total;
   std::vector<int16_t> steps;
   // After each step: the bar cells and the percentage on the screen.
   std::vector<int> cells;
   std::vector<std::string> percent;
 };
+void PrintTo(const WaitCase& c, std::ostream* os) {
+  *os << c.name << ": total " << c.total << ", steps";
+  for (int16_t s : c.steps) *os << " " << s;
+}
 
 class WaitTest : public ProgressBoxTest, public ::testing::WithParamInterface<WaitCase> {};
 
@@ -116,19 +122,21 @@ INSTANTIATE_TEST_SUITE_P(
     Counts, WaitTest,
     ::testing::Values(
         // Thirds: the percentage is truncated, the full count shows 100.
-        WaitCase{3, {1, 1, 1}, {10, 20, 30}, {" 33", " 66", "100"}},
+        WaitCase{"Thirds", 3, {1, 1, 1}, {10, 20, 30}, {" 33", " 66", "100"}},
         // The start-up: ten files, then the final step of 100 that changes
         // nothing on the screen and pauses once more.
-        WaitCase{10,
+        WaitCase{"TenFilesThenTheFinalStep",
+                 10,
                  {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 100},
                  {3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 30},
                  {" 10", " 20", " 30", " 40", " 50", " 60", " 70", " 80", " 90", "100", "100"}},
         // 29 / 100 * 100 is just under 29 in floating point: truncated, 28.
-        WaitCase{100, {29}, {8}, {" 28"}},
+        WaitCase{"TruncatedJustUnder29", 100, {29}, {8}, {" 28"}},
         // A step that adds no cell leaves the percentage as it was drawn.
-        WaitCase{100, {1, 1, 2}, {0, 0, 1}, {"  0", "  0", "  4"}},
+        WaitCase{"StepWithoutACell", 100, {1, 1, 2}, {0, 0, 1}, {"  0", "  0", "  4"}},
         // Past the total counts as complete.
-        WaitCase{7, {1, 9}, {4, 30}, {" 14", "100"}}));
+        WaitCase{"PastTheTotal", 7, {1, 9}, {4, 30}, {" 14", "100"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace shell

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "pc/dos_file.h"
+#include "pc/test/case_print.h"
 #include "tutor/files/check.h"
 #include "tutor/files/stress/test_files.h"
 #include "tutor/files/stress/workstations.h"
@@ -141,10 +142,15 @@ std::vector<Statement> Statements() {
   };
 }
 
+void PrintTo(const Statement& s, std::ostream* os) {
+  *os << s.name << (s.with_deleted ? " (with a deleted-record chain)" : "");
+}
+
 struct FaultCase {
   const char* name;
   pc::DosFault fault;
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << pc::test::FaultName(c.fault); }
 
 class IoFault : public ::testing::TestWithParam<std::tuple<Statement, FaultCase>> {
  protected:

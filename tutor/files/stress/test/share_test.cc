@@ -327,6 +327,9 @@ struct DenyCase {
   bool first_shares;  // else the first OPENs (deny-write)
   int second_code;
 };
+void PrintTo(const DenyCase& c, std::ostream* os) {
+  *os << c.name << ": the first " << (c.first_shares ? "SHAREs" : "OPENs");
+}
 
 class DenyWrite : public Workstation, public ::testing::WithParamInterface<DenyCase> {};
 

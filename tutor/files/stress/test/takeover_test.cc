@@ -31,7 +31,9 @@ struct TakeOverCase {
   const char* stored;  // group 1's name afterwards, "" when deleted
 };
 
-void PrintTo(const TakeOverCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TakeOverCase& c, std::ostream* os) {
+  *os << c.name << ": B " << (c.b_changes ? "PUTs" : "RELEASEs") << ", A " << (c.a_deletes ? "DELETEs" : "PUTs");
+}
 
 class TakeOver : public ::testing::TestWithParam<TakeOverCase> {
  protected:

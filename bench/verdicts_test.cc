@@ -22,7 +22,8 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name << ": goal " << c.goal << ", rows";
-  for (const Row& r : c.rows) *os << " " << r.name << "=" << r.seconds << (r.aggregate ? " (summary)" : "");
+  for (const Row& r : c.rows)
+    *os << " " << r.name << "=" << r.seconds << (r.aggregate ? " (summary)" : "");
 }
 
 class JudgeTest : public ::testing::TestWithParam<Case> {};

@@ -27,8 +27,9 @@ struct LineCase {
 };
 void PrintTo(const LineCase& c, std::ostream* os) {
   const char* const kKinds[] = {"?", "letters", "marking", "spacing", "word order"};
-  *os << c.name << ": " << kKinds[c.kind <= data::KindWordOrder ? c.kind : 0] << ", line " << pc::test::Quoted(c.line) << ", template "
-      << pc::test::Quoted(c.tmpl) << ", answer " << pc::test::Quoted(c.answer);
+  *os << c.name << ": " << kKinds[c.kind <= data::KindWordOrder ? c.kind : 0] << ", line "
+      << pc::test::Quoted(c.line) << ", template " << pc::test::Quoted(c.tmpl) << ", answer "
+      << pc::test::Quoted(c.answer);
 }
 
 class LineCheck : public ::testing::TestWithParam<LineCase> {};
@@ -152,12 +153,14 @@ struct MarkingCase {
 };
 // The task line and its categories as name (letter colour/background) "letters".
 void PrintTo(const MarkingCase& c, std::ostream* os) {
-  const auto text = [](const std::string& cp866) { return "\"" + pc::FromCp866(TrimRight(cp866)) + "\""; };
+  const auto text = [](const std::string& cp866) {
+    return "\"" + pc::FromCp866(TrimRight(cp866)) + "\"";
+  };
   *os << c.name << ": line " << text(c.task.pscr) << ", categories";
   for (std::size_t m = 0; m < c.task.chv.size(); ++m) {
     if (c.task.cb[m] == data::kUnusedCategory) continue;
-    *os << " " << text(c.task.chv[m]) << " (" << int{c.task.cf[m]} << "/" << int{c.task.cb[m]} << ") "
-        << text(c.task.pcdm[m + 1]);
+    *os << " " << text(c.task.chv[m]) << " (" << int{c.task.cf[m]} << "/" << int{c.task.cb[m]}
+        << ") " << text(c.task.pcdm[m + 1]);
   }
 }
 

@@ -22,12 +22,15 @@ namespace pc::test {
 // "Down", "Ctrl+Q", "Alt+F5", "'x'" (a character key in code page 866).
 inline std::string KeyName(int code) {
   static const char* const kNamed[] = {
-      "Esc",           "Enter",         "Backspace",  "Tab",       "Pad*",          "Home",
-      "Up",            "PgUp",          "Pad-",       "Left",      "Right",         "Pad+",
-      "End",           "Down",          "PgDn",       "Ins",       "Del",           "Shift+Esc",
-      "Shift+Enter",   "Shift+Backspace", "Shift+Tab", "Shift+Pad-", "Shift+Pad+",  "Ctrl+Esc",
-      "Ctrl+Enter",    "Ctrl+Backspace", "Ctrl+PrtSc", "Ctrl+Home", "Ctrl+PgUp",    "Ctrl+Left",
-      "Ctrl+Right",    "Ctrl+End",      "Ctrl+PgDn",  "Shift+Space", "Ctrl+Space"};
+      "Esc",        "Enter",          "Backspace",   "Tab",
+      "Pad*",       "Home",           "Up",          "PgUp",
+      "Pad-",       "Left",           "Right",       "Pad+",
+      "End",        "Down",           "PgDn",        "Ins",
+      "Del",        "Shift+Esc",      "Shift+Enter", "Shift+Backspace",
+      "Shift+Tab",  "Shift+Pad-",     "Shift+Pad+",  "Ctrl+Esc",
+      "Ctrl+Enter", "Ctrl+Backspace", "Ctrl+PrtSc",  "Ctrl+Home",
+      "Ctrl+PgUp",  "Ctrl+Left",      "Ctrl+Right",  "Ctrl+End",
+      "Ctrl+PgDn",  "Shift+Space",    "Ctrl+Space"};
   constexpr int kNamedCount = static_cast<int>(std::size(kNamed));
   static_assert(key::kEsc + kNamedCount - 1 == key::kCtrlSpace);
   if (code > 0 && code < 256) {
@@ -35,13 +38,18 @@ inline std::string KeyName(int code) {
     return "'" + FromCp866(c) + "'";
   }
   if (code >= key::kEsc && code < key::kEsc + kNamedCount) return kNamed[code - key::kEsc];
-  const auto fkey = [](const char* prefix, int n) { return prefix + std::string("F") + std::to_string(n); };
-  if (code > key::ShiftF(0) && code <= key::ShiftF(12)) return fkey("Shift+", code - key::ShiftF(0));
+  const auto fkey = [](const char* prefix, int n) {
+    return prefix + std::string("F") + std::to_string(n);
+  };
+  if (code > key::ShiftF(0) && code <= key::ShiftF(12))
+    return fkey("Shift+", code - key::ShiftF(0));
   if (code > key::AltF(0) && code <= key::AltF(12)) return fkey("Alt+", code - key::AltF(0));
   if (code > key::CtrlF(0) && code <= key::CtrlF(12)) return fkey("Ctrl+", code - key::CtrlF(0));
   if (code > key::F(0) && code <= key::F(12)) return fkey("", code - key::F(0));
-  if (code > key::Alt(' ') && code < key::Alt(127)) return "Alt+" + std::string(1, static_cast<char>(code - 1024));
-  if (code > key::Ctrl(' ') && code < key::Ctrl(127)) return "Ctrl+" + std::string(1, static_cast<char>(code - 512));
+  if (code > key::Alt(' ') && code < key::Alt(127))
+    return "Alt+" + std::string(1, static_cast<char>(code - 1024));
+  if (code > key::Ctrl(' ') && code < key::Ctrl(127))
+    return "Ctrl+" + std::string(1, static_cast<char>(code - 512));
   return std::to_string(code);
 }
 
@@ -66,9 +74,7 @@ inline std::string QuotedList(const std::vector<const char*>& texts) {
 }
 
 // A number, or "none" for an argument left out.
-inline std::string Optional(const std::optional<int>& n) {
-  return n ? std::to_string(*n) : "none";
-}
+inline std::string Optional(const std::optional<int>& n) { return n ? std::to_string(*n) : "none"; }
 
 inline const char* FaultName(DosFault f) {
   switch (f) {

@@ -27,7 +27,8 @@ struct CreateCase {
 };
 
 void PrintTo(const CreateCase& c, std::ostream* os) {
-  *os << c.name << ": " << pc::test::FaultName(c.fault) << (c.replacing ? ", replacing a file" : "");
+  *os << c.name << ": " << pc::test::FaultName(c.fault)
+      << (c.replacing ? ", replacing a file" : "");
 }
 
 class CreateCutOff : public DirTest, public ::testing::WithParamInterface<CreateCase> {};

@@ -45,10 +45,8 @@ struct Damage {
 
 void PrintTo(const Damage& d, std::ostream* os) {
   *os << d.name << ": the header field at byte " << d.field << " set to ";
-  if (d.value == 0xFFFFFFFF)
-    *os << "the slot count less two";
-  else
-    *os << d.value;
+  if (d.value == 0xFFFFFFFF) *os << "the slot count less two";
+  else *os << d.value;
 }
 
 class DamagedHeader : public Header, public ::testing::WithParamInterface<Damage> {};

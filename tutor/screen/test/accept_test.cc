@@ -95,13 +95,11 @@ struct SelectCase {
 };
 // The relative numbers by the constant they count from.
 void PrintTo(const SelectCase& c, std::ostream* os) {
-  if (c.given == kFieldBefore)
-    *os << "FieldBefore";
+  if (c.given == kFieldBefore) *os << "FieldBefore";
   else if (c.given > kCurrentField - 100 && c.given < kCurrentField + 100)
     *os << "CurrentField" << (c.given > kCurrentField ? " plus " : "")
         << (c.given != kCurrentField ? std::to_string(c.given - kCurrentField) : "");
-  else
-    *os << "field " << c.given;
+  else *os << "field " << c.given;
 }
 
 class SelectForms : public ScreenTest, public ::testing::WithParamInterface<SelectCase> {};
@@ -119,9 +117,10 @@ TEST_P(SelectForms, AfterAcceptEndedOnFieldTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SelectForms,
-                         ::testing::Values(SelectCase{kFieldBefore, 1}, SelectCase{kCurrentField, 2},
-                                           SelectCase{0, 2}, SelectCase{-16383, 3},
-                                           SelectCase{4, 4}, SelectCase{1, 1}),
+                         ::testing::Values(SelectCase{kFieldBefore, 1},
+                                           SelectCase{kCurrentField, 2}, SelectCase{0, 2},
+                                           SelectCase{-16383, 3}, SelectCase{4, 4},
+                                           SelectCase{1, 1}),
                          pc::test::PrintedName());
 
 TEST_F(Accept, FieldNumbersThatNameNoFieldAreFatal) {

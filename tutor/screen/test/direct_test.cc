@@ -25,10 +25,10 @@ TEST_P(SetColour, GivesTheColourByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SetColour,
-    ::testing::Values(ColourCase{13, 15, 0x7D},             // light magenta on light grey
-                      ColourCase{4, std::nullopt, 0x04},    // foreground alone: background 0
-                      ColourCase{std::nullopt, 1, 0x17},    // background alone: foreground 7
-                      ColourCase{20, 9, 0x94},              // 16-31 blink; background mod 8
+    ::testing::Values(ColourCase{13, 15, 0x7D},           // light magenta on light grey
+                      ColourCase{4, std::nullopt, 0x04},  // foreground alone: background 0
+                      ColourCase{std::nullopt, 1, 0x17},  // background alone: foreground 7
+                      ColourCase{20, 9, 0x94},            // 16-31 blink; background mod 8
                       ColourCase{std::nullopt, std::nullopt, -1}),
     pc::test::PrintedName());
 
@@ -106,7 +106,9 @@ struct ScrollCase {
   std::optional<int> count;
   const char* after;  // the first column of rows 1-4
 };
-void PrintTo(const ScrollCase& c, std::ostream* os) { *os << "count " << pc::test::Optional(c.count); }
+void PrintTo(const ScrollCase& c, std::ostream* os) {
+  *os << "count " << pc::test::Optional(c.count);
+}
 
 class Scroll : public ScreenTest, public ::testing::WithParamInterface<ScrollCase> {};
 

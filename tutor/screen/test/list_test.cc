@@ -131,8 +131,8 @@ struct EntriesCase {
   int keycode, bar_after;
 };
 void PrintTo(const EntriesCase& c, std::ostream* os) {
-  *os << c.name << ": rows " << pc::test::QuotedList(c.rows) << ", " << c.entries << " entries, bar "
-      << c.bar_row << ", keys " << pc::test::KeyNames(c.keys);
+  *os << c.name << ": rows " << pc::test::QuotedList(c.rows) << ", " << c.entries
+      << " entries, bar " << c.bar_row << ", keys " << pc::test::KeyNames(c.keys);
 }
 
 class ListEntries : public ScreenTest, public ::testing::WithParamInterface<EntriesCase> {};

@@ -32,7 +32,8 @@ struct TakeOverCase {
 };
 
 void PrintTo(const TakeOverCase& c, std::ostream* os) {
-  *os << c.name << ": B " << (c.b_changes ? "PUTs" : "RELEASEs") << ", A " << (c.a_deletes ? "DELETEs" : "PUTs");
+  *os << c.name << ": B " << (c.b_changes ? "PUTs" : "RELEASEs") << ", A "
+      << (c.a_deletes ? "DELETEs" : "PUTs");
 }
 
 class TakeOver : public ::testing::TestWithParam<TakeOverCase> {

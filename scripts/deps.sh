@@ -8,6 +8,7 @@
 #     build   building and running kv, xqprun, pcxshow and kvmat
 #     test    what the tests add (GoogleTest, libvterm, the packaging tools)
 #     clang   the clang build of the tests
+#     tidy    clang-tidy's checks (scripts/tidy.sh)
 #     fuzz    the fuzzing run (clang with libFuzzer)
 #     bench   the benchmark programs (Google Benchmark, SQLite)
 #     package a packager's build and its .deb (dpkg-buildflags, dpkg-shlibdeps)
@@ -17,6 +18,7 @@ declare -A debian=(
   [build]="cmake g++ make pkg-config libncurses-dev libtomlplusplus-dev libasound2-dev ncurses-term"
   [test]="libgtest-dev libgmock-dev libvterm-dev dpkg-dev sox locales"
   [clang]="clang"
+  [tidy]="clang clang-tidy"
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="libbenchmark-dev libsqlite3-dev"
   [package]="dpkg-dev"
@@ -25,6 +27,7 @@ declare -A generic=(
   [build]="CMake 3.20+, a C++20 compiler (g++ 12 or clang 14), make, pkg-config, ncursesw, ALSA (libasound), toml++ 3"
   [test]="GoogleTest with GoogleMock, libvterm, dpkg-deb and dpkg-shlibdeps (for the package test), localedef (glibc), sox (optional)"
   [clang]="clang 14+"
+  [tidy]="clang 14+ and clang-tidy with run-clang-tidy"
   [fuzz]="clang with libFuzzer and the sanitizer runtimes"
   [bench]="Google Benchmark, SQLite 3"
   [package]="dpkg-dev (Debian only)"
@@ -35,7 +38,7 @@ groups=("$@")
 packages=()
 for g in "${groups[@]}"; do
   if [ -z "${debian[$g]+set}" ]; then
-    echo "usage: $0 [build|test|clang|fuzz|bench|package]..." >&2
+    echo "usage: $0 [build|test|clang|tidy|fuzz|bench|package]..." >&2
     exit 2
   fi
   read -r -a more <<<"${debian[$g]}"

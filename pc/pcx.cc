@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t kHeaderSize = 128;
 constexpr int kMaxSide = 4096;
 
-unsigned U16(std::string_view s, std::size_t off) {
+int U16(std::string_view s, std::size_t off) {
   return static_cast<unsigned char>(s[off]) | static_cast<unsigned char>(s[off + 1]) << 8;
 }
 

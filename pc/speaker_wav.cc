@@ -15,9 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "pc/speaker.h"
@@ -69,9 +69,9 @@ class WavSpeaker : public Speaker {
 
   bool WriteHeader() {
     uint8_t h[kHeaderBytes];
-    std::memcpy(h, "RIFF", 4);
+    std::copy_n("RIFF", 4, h);
     Put32(h + 4, 36);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
+    std::copy_n("WAVEfmt ", 8, h + 8);
     Put32(h + 16, 16);
     Put16(h + 20, 1);
     Put16(h + 22, 1);
@@ -79,7 +79,7 @@ class WavSpeaker : public Speaker {
     Put32(h + 28, kPcmRate * 2);
     Put16(h + 32, 2);
     Put16(h + 34, 16);
-    std::memcpy(h + 36, "data", 4);
+    std::copy_n("data", 4, h + 36);
     Put32(h + 40, 0);
     return WriteAll(fd_, h, sizeof h, 0);
   }

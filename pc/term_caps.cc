@@ -9,6 +9,8 @@ namespace pc {
 
 std::string TerminfoString(const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
+  // (char*)-1 is terminfo's answer for a name that is no string capability.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
   return s;
 }

@@ -74,6 +74,8 @@ std::unique_ptr<Renderer> Renderer::Open(const RendererOptions& options, std::st
   // A terminal that cannot move its cursor (TERM=dumb and the like) cannot
   // show a screen of cells at all.
   const char* cup = tigetstr(const_cast<char*>("cup"));
+  // (char*)-1 is terminfo's answer for a name that is no string capability.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
     endwin();
     delscreen(r->screen_);

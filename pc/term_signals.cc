@@ -4,8 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace pc {
 
@@ -129,7 +129,7 @@ void Handle(int sig, void (*fn)(int)) {
 
 void Copy(const std::string& s, char* dst, std::size_t* len) {
   std::size_t n = s.size() < 512 ? s.size() : 512;
-  std::memcpy(dst, s.data(), n);
+  std::copy_n(s.data(), n, dst);
   *len = n;
 }
 

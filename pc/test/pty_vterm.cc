@@ -159,6 +159,7 @@ bool PtyTerminal::Start(const std::vector<std::string>& argv, const StartOptions
   return Spawn(
       [&] {
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());

@@ -88,7 +88,7 @@ TEST(GlyphRowsTest, SlicesAreSixColumnsOfDrawingAndABlank) {
   }
   // Every letter has a body; the marks above stand only where a body is.
   for (int k = 1; k <= kTitleLetters; ++k) {
-    std::size_t at = static_cast<std::size_t>(7 * (k - 1));
+    std::size_t at = 7 * static_cast<std::size_t>(k - 1);
     for (int r = 1; r < kGlyphRowCount; ++r)
       EXPECT_NE(GlyphRows[r].substr(at, 6).find_first_not_of(' '), std::string_view::npos) << k;
   }

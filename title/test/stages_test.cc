@@ -183,7 +183,7 @@ TEST_F(TitleTest, BigLettersStandOnRows21To24ThenRiseTo11) {
     for (int r = 0; r < kGlyphRowCount; ++r) {
       // The blank seventh column is the next slice's first where they are 6 apart.
       std::string_view slice = GlyphRows[static_cast<std::size_t>(r)].substr(
-          static_cast<std::size_t>(7 * (k - 1)), 6);
+          7 * static_cast<std::size_t>(k - 1), 6);
       EXPECT_EQ(Text(SliceCol[k - 1], 21 + r, 6), pc::FromCp866(slice)) << k << "/" << r;
     }
   std::vector<std::string> before = machine.ScreenText();

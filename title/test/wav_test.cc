@@ -72,7 +72,7 @@ TEST_F(TitleWavTest, GridAndFallingTonesAreInTheFile) {
 
   std::size_t at = 0;
   for (const Piece& p : pieces) {
-    std::size_t n = static_cast<std::size_t>(p.ms * kFramesPerMs);
+    std::size_t n = static_cast<std::size_t>(p.ms) * kFramesPerMs;
     double expected = 2.0 * p.hz * p.ms / 1000.0;
     EXPECT_NEAR(Flips(s, at, n), expected, 2.5) << p.hz << " Hz for " << p.ms << " ms";
     at += n;

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     uint64_t start = machine.clock.now_ms;
     (show.*stages[n])();
     if (only >= 0 && n != only) continue;
-    std::printf("after stage %d (%.2f s):\n", n, (machine.clock.now_ms - start) / 1000.0);
+    std::printf("after stage %d (%.2f s):\n", n, static_cast<double>(machine.clock.now_ms - start) / 1000.0);
     for (const std::string& row : machine.ScreenText()) std::printf("|%s|\n", row.c_str());
   }
   return 0;

@@ -34,7 +34,7 @@ std::function<void()>& StepHook() {
 }
 
 void Put(PageImage& image, int y, int x, uint8_t c, uint8_t attr) {
-  const auto at = static_cast<std::size_t>(((y - 1) * pc::kScreenCols + (x - 1)) * 2);
+  const auto at = static_cast<std::size_t>((y - 1) * pc::kScreenCols + (x - 1)) * 2;
   image[at] = c;
   image[at + 1] = attr;
 }
@@ -47,7 +47,7 @@ void FrameRow(PageImage& image, int y, std::string_view text = {}, int x = 1) {
 }
 
 bool HasNextPage(const TaskSlot& slot, int n) {
-  return n < data::kMaxRules && slot.SlotRules[static_cast<std::size_t>(n + 1)] != 0;
+  return n < data::kMaxRules && slot.SlotRules[static_cast<std::size_t>(n) + 1] != 0;
 }
 
 void ScrollStep(int n_below, int y) {

@@ -4,7 +4,7 @@ namespace exercise {
 
 int TaskSlot::WordCount() const {
   int n = 0;
-  while (n < kWords && SlotWordStart[static_cast<std::size_t>(n + 1)] != 0) ++n;
+  while (n < kWords && SlotWordStart[static_cast<std::size_t>(n) + 1] != 0) ++n;
   return n;
 }
 

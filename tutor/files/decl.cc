@@ -116,7 +116,7 @@ std::vector<uint8_t> Layout::Descriptors() const {
   }
   for (const FieldLayout& f : fields) {
     if (!f.dims) continue;
-    uint8_t* p = grow(static_cast<std::size_t>(kArrayDescBase + kArrayPairSize * f.dims));
+    uint8_t* p = grow(kArrayDescBase + kArrayPairSize * static_cast<std::size_t>(f.dims));
     Put16(p, static_cast<uint16_t>(f.dims));
     Put16(p + 2, static_cast<uint16_t>(f.dims));
     Put16(p + 4, f.total_length);

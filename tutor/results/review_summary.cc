@@ -80,10 +80,11 @@ ReviewSummary::ReviewSummary() {
   // most 8 + 3 characters: the directory is "KV" and the process number in
   // six base-36 digits, with a serial number as its extension (a directory
   // that a workstation killed earlier left behind is passed over).
-  const std::string stem = "KV" + Base36(static_cast<unsigned long>(getpid()), 6);
+  const std::string name_start = "/KV" + Base36(static_cast<unsigned long>(getpid()), 6) + ".";
   for (const std::string& base : TemporaryDirectories()) {
+    const std::string prefix = base + name_start;  // then the serial number
     for (int n = 0; n < kNamesPerDirectory; ++n) {
-      const std::string dir = base + "/" + stem + "." + Base36(static_cast<unsigned long>(n), 1);
+      const std::string dir = prefix + Base36(static_cast<unsigned long>(n), 1);
       if (::mkdir(dir.c_str(), 0700) != 0) {
         if (errno == EEXIST) continue;
         break;  // this temporary directory takes nothing

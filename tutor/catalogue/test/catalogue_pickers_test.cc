@@ -53,8 +53,9 @@ class CatalogueTest : public lists::testing::ListFixture {
     }
     return out;
   }
-  static std::vector<std::string> Sections(std::vector<int> ps) {
+  static std::vector<std::string> Sections(const std::vector<int>& ps) {
     std::vector<std::string> out;
+    out.reserve(ps.size());
     for (int p : ps) out.push_back(p ? "Раздел " + std::to_string(p) : "");
     return out;
   }

@@ -99,7 +99,7 @@ class ClassesFixture : public lists::testing::ListFixture {
     return out;
   }
   // The last step: checks, then leaves the procedure waiting.
-  void Finally(std::function<void()> check) {
+  void Finally(const std::function<void()>& check) {
     Then([check] {
       check();
       throw lists::testing::Waiting{};

@@ -69,7 +69,7 @@ void ExerciseTest::Start(int32_t ku, bool credit_test) {
   machine_.speaker.events.clear();
 }
 
-void ExerciseTest::Keys(std::vector<int> keys) {
+void ExerciseTest::Keys(const std::vector<int>& keys) {
   machine_.speaker.events.clear();
   for (int k : keys) machine_.keyboard.Push(k);
   machine_.keyboard.Push(pc::key::kCtrlEsc);

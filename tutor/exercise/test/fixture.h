@@ -34,7 +34,7 @@ class ExerciseTest : public ::testing::Test {
   // Opens the exercise screen, loads exercise ku and sets the cursor up.
   void Start(int32_t ku, bool credit_test = false);
   // The keys, then Ctrl+Esc, through the key loop.
-  void Keys(std::vector<int> keys);
+  void Keys(const std::vector<int>& keys);
   // Warning beeps sounded since the last Keys or ClearSound.
   int Beeps() const;
 

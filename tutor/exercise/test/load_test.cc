@@ -175,11 +175,9 @@ TEST_F(LoadTest, CtrlEscLeavesTheExerciseAndItsScreen) {
 
 TEST(Upp, CapitalsOfTheFiftyNineLettersOnly) {
   const std::string in = pc::ToCp866("abz АБВ ёЁ эюя 1,-");
-  std::string copy = in;
   std::string want = pc::ToCp866("ABZ АБВ ёЁ ЭЮЯ 1,-");
   want.resize(78, ' ');
-  EXPECT_EQ(UPP(copy), want);
-  EXPECT_EQ(copy, in);
+  EXPECT_EQ(UPP(in), want);
   EXPECT_EQ(UPP(std::string(90, 'a')), std::string(78, 'A'));
 }
 

@@ -468,7 +468,7 @@ void KeyFile::InsertAt(uint32_t n, int idx, const uint8_t* entry, int level) {
     return;
   }
   uint8_t* at = b + kNodeEntries + idx * entry_len_;
-  std::memmove(at + entry_len_, at, static_cast<std::size_t>((count - idx) * entry_len_));
+  std::memmove(at + entry_len_, at, static_cast<std::size_t>(count - idx) * entry_len_);
   std::memcpy(at, entry, static_cast<std::size_t>(entry_len_));
   b[kNodeCount] = static_cast<uint8_t>(count + 1);
   if (idx == count) UpdateSeparator(n, level);
@@ -543,7 +543,7 @@ void KeyFile::RemoveAt(uint32_t n, int idx, int level) {
   uint8_t* b = Mutable(n, level);
   int count = b[kNodeCount];
   uint8_t* at = b + kNodeEntries + idx * entry_len_;
-  std::memmove(at, at + entry_len_, static_cast<std::size_t>((count - idx - 1) * entry_len_));
+  std::memmove(at, at + entry_len_, static_cast<std::size_t>(count - idx - 1) * entry_len_);
   std::memset(b + kNodeEntries + (count - 1) * entry_len_, 0, static_cast<std::size_t>(entry_len_));
   b[kNodeCount] = static_cast<uint8_t>(--count);
   if (count == 0 && n != h_.root) {

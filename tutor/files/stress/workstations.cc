@@ -129,7 +129,7 @@ Workstations::~Workstations() {
   }
 }
 
-int Workstations::Start(std::function<int(Channel&)> fn) {
+int Workstations::Start(const std::function<int(Channel&)>& fn) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   std::fflush(nullptr);  // nothing buffered may be written twice

@@ -93,7 +93,7 @@ class Workstations {
   // Forks a workstation that runs fn on a RealMachine; fn's result is its
   // exit code. An exception that escapes fn ends it with 254 after a line
   // "exception: " and its text. Returns the workstation's number (0, 1, ...).
-  int Start(std::function<int(Channel&)> fn);
+  int Start(const std::function<int(Channel&)>& fn);
   void Kill(int id);  // SIGKILL, at once
   pid_t Pid(int id) const;
   // Collects what the workstations say for up to ms milliseconds.

@@ -107,7 +107,7 @@ inline int ShareCode(DataFile& f) {
 
 inline uint32_t Header32(const std::string& dos_name, int off) {
   std::vector<uint8_t> b = ReadBytes(dos_name);
-  return b.size() >= static_cast<std::size_t>(off + 4) ? Get32(b.data() + off) : 0;
+  return b.size() >= static_cast<std::size_t>(off) + 4 ? Get32(b.data() + off) : 0;
 }
 
 }  // namespace files::test

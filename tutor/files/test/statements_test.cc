@@ -349,6 +349,7 @@ TEST_F(Statements, LongRunsOfEqualValues) {
     if (live[static_cast<std::size_t>(i)]) want.emplace_back(i % 50 == 5 ? 2 : i % 3 + 1, i);
   std::sort(want.begin(), want.end());
   std::vector<uint32_t> order;
+  order.reserve(want.size());
   for (const auto& w : want) order.push_back(w.second);
   EXPECT_EQ(Scan(&f.TG), order);
   std::reverse(order.begin(), order.end());

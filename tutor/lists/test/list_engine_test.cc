@@ -72,8 +72,9 @@ class ListEngineTest : public testing::ListFixture {
     }
     return out;
   }
-  static std::vector<std::string> Named(std::vector<int> ks) {
+  static std::vector<std::string> Named(const std::vector<int>& ks) {
     std::vector<std::string> out;
+    out.reserve(ks.size());
     for (int k : ks) out.push_back(k ? "Тема " + std::to_string(k) : "");
     return out;
   }

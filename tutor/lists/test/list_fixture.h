@@ -52,7 +52,7 @@ struct Snapshot {
 };
 
 // Blank-padded to n glyphs.
-inline std::string Padded(std::string utf8, int n) {
+inline std::string Padded(const std::string& utf8, int n) {
   std::size_t pos = 0;
   int glyphs = 0;
   while (pos < utf8.size()) {
@@ -119,7 +119,7 @@ class ListFixture : public ::testing::Test {
 
   // Pushes the keys, then runs proc; true when it returned, false when it
   // was left waiting for a key.
-  bool Run(const std::function<void()>& proc, std::vector<int> keys = {}) {
+  bool Run(const std::function<void()>& proc, const std::vector<int>& keys = {}) {
     for (int k : keys) h.keyboard.Push(k);
     try {
       proc();

@@ -71,7 +71,7 @@ class ServTest : public ::testing::Test {
   }
   // Runs SERV on the keys; true when it returned, false when it waited
   // for a key after the last one.
-  bool Run(std::vector<int> keys) {
+  bool Run(const std::vector<int>& keys) {
     for (int k : keys) h.keyboard.Push(k);
     try {
       SERV();

@@ -102,8 +102,9 @@ std::vector<std::string> ReviewOnce(pc::Headless& h, int pupil_line) {
       std::string name = h.Text(r, 19, 50);
       name.erase(name.find_last_not_of(' ') + 1);
       if (name.empty()) continue;
-      std::string verdict = h.Text(r, 71, 7);
-      lines.push_back(name + "|" + verdict);
+      name += '|';
+      name += h.Text(r, 71, 7);  // the verdict
+      lines.push_back(name);
     }
     throw Seen{};
   };

@@ -284,7 +284,7 @@ TEST_F(Accept, AlertTableTakesSixteenRangesInEitherOrder) {
   Procedure scope;
   OPEN(w);
   ALERT(key::F(9), key::F(7));  // a range given high first
-  for (int k = 1; k < 16; ++k) ALERT(key::Alt('A' + static_cast<char>(k)));
+  for (int k = 1; k < 16; ++k) ALERT(key::Alt(static_cast<char>('A' + k)));
   ALERT(key::Alt('Z'));  // the 17th is not taken
   Keys({key::F(8)});
   ACCEPT();

@@ -19,6 +19,7 @@ struct MainMenu {
                            "  СПРАВОЧНИК ГРУПП ", "   СОСТАВ  ГРУПП   ", " СЛУЖЕБНЫЕ ФУНКЦИИ ",
                            "    ВЫХОД В DOS    "};
     std::vector<MenuItemDef> items;
+    items.reserve(7);
     for (int i = 0; i < 7; ++i)
       items.push_back({rows[i], 17, 19, pc::ToCp866(texts[i]), Attr(15, 1), Attr(15, 3)});
     menu = def.MenuField(Var(var), items);

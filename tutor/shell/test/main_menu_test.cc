@@ -82,7 +82,7 @@ class MenuTest : public ::testing::Test {
 
   // Runs KVM on the keys; true when it returned (the exit was confirmed),
   // false when it waited for a key after the last one.
-  bool Run(std::vector<int> keys) {
+  bool Run(const std::vector<int>& keys) {
     for (int k : keys) h.keyboard.Push(k);
     try {
       KVM();

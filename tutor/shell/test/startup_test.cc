@@ -85,7 +85,7 @@ class StartupTest : public ::testing::Test {
   }
 
   // Runs the program on the keys; -1 when it was left waiting for a key.
-  int Run(std::vector<int> keys = {}) {
+  int Run(const std::vector<int>& keys = {}) {
     for (int k : keys) h.keyboard.Push(k);
     try {
       return RunProgram();

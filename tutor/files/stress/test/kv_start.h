@@ -38,7 +38,7 @@ class KvStart : public ::testing::Test {
     else unsetenv("COMSPEC");
   }
   // Starts KV as a fresh program; -1 when it reached a wait for a key.
-  int Start(std::vector<int> keys = {}) {
+  int Start(const std::vector<int>& keys = {}) {
     screen::ResetState();
     data::ResetProgramState();
     for (files::DataFile* f : shell::OpeningOrder()) f->ClearRecord();

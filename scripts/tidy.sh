@@ -6,8 +6,9 @@
 # or when a file does not compile for clang-tidy.
 #   scripts/tidy.sh              every source file
 #   scripts/tidy.sh 'pc/pcx'     the sources whose path starts so (a regex)
-# KV_JOBS sets the parallel clang-tidy runs (default: every core). A line
-# that a check gets wrong takes a NOLINT(check) with the reason beside it.
+# KV_JOBS sets the parallel clang-tidy runs (default: every core); the whole
+# run takes about 20 CPU minutes, some 5 minutes at -j4. A line that a check
+# gets wrong takes a NOLINT(check) with the reason beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

@@ -1,6 +1,7 @@
 // The ratio and verdict code, fed tables of rows as Google Benchmark
 // reports them.
 #include "bench/verdicts.h"
+#include "pc/test/case_print.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PeerNotRun", {Measured("ours", 1), Summary("peer", 1)}, 1.0, Outcome::kNotRun, 0},
         Case{"OursNotRun", {Measured("peer", 1)}, 1.0, Outcome::kNotRun, 0},
         Case{"ZeroTimeIsNotAMeasurement", {Measured("ours", 0), Measured("peer", 1)}, 1.0, Outcome::kNotRun, 0}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    pc::test::CaseName());
 
 TEST(JudgeGoals, KeepsTheOrderOfTheGoalsAndCountsTheRuns) {
   std::vector<Row> rows{Measured("a", 1), Measured("b", 2), Measured("a", 1), Summary("a", 7)};

@@ -87,7 +87,7 @@ const LineCase kLineCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LineCheck, ::testing::ValuesIn(kLineCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pc::test::CaseName());
 
 TEST(LettersCheck, CaseMarkMakesCaseCount) {
   Task t = LineTask(data::KindLetters, "В.ДА", " R  ", "вода");
@@ -202,7 +202,7 @@ const MarkingCase kMarkingCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MarkingCheck, ::testing::ValuesIn(kMarkingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pc::test::CaseName());
 
 TEST(KindCheck, UnknownKindRefused) {
   Task t = LineTask(static_cast<data::TaskKind>(5), "a", "", "a");

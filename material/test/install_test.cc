@@ -285,7 +285,7 @@ TEST_F(CatalogueUpdate, AKvStartingDuringTheUpdateIsRefusedAtItsFiles) {
     InDirectory here(root_ / "school");
     files::SHARE(data::GRU);
     // Read/write use is refused; kv's start-up stops on anything but 0.
-    EXPECT_EQ(files::ERRORCODE(), 67) << "a kv opening GRUP while the update runs";
+    EXPECT_EQ(files::ERRORCODE(), files::kReadOnly) << "a kv opening GRUP while the update runs";
     files::CLOSE(data::GRU);
   });
   InstallResult r = InstallCatalogue(dat(), CopyCatalogueFrom(new_dat()));
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Fault{"DiskFull", pc::DosFault::kEnospc, true},
                       Fault{"IoError", pc::DosFault::kEio, false},
                       Fault{"ShortWrite", pc::DosFault::kShortWrite, false}),
-    [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
+    pc::test::CaseName());
 
 // The update killed after each file staged, after its commit point and
 // after each rename; the next update (or kvmat resume) then leaves the old

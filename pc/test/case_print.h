@@ -19,6 +19,14 @@
 
 namespace pc::test {
 
+// The test names of a table whose cases carry their own `name`.
+struct CaseName {
+  template <class Param>
+  std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+    return std::string(info.param.name);
+  }
+};
+
 // "Down", "Ctrl+Q", "Alt+F5", "'x'" (a character key in code page 866).
 inline std::string KeyName(int code) {
   static const char* const kNamed[] = {

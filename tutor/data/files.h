@@ -133,6 +133,13 @@ struct RezFile : files::DataFile {
   Key KCK{*this, "KCK"};
 };
 
+// The result of a marking task: REZ:REZ(10) holds kRezMarkingRecord and
+// REZ:REZ(1..9) the verdicts of the nine categories, 1 right, 0 wrong, or
+// kRezUnusedCategory for a category the task does not use, which counts
+// neither way. Any other result has its verdict in REZ:REZ(1).
+inline constexpr uint8_t kRezMarkingRecord = 111;
+inline constexpr uint8_t kRezUnusedCategory = 10;
+
 // Exercise summary of one review, DAT\REZ1.DAT; or, with a DOS name of its
 // own, a file of the same declaration elsewhere (a workstation's own copy).
 struct ReeFile : files::DataFile {

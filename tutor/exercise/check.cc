@@ -14,9 +14,6 @@
 namespace exercise {
 namespace {
 
-// A kind-2 record carries this in element 10 of REZ:REZ.
-constexpr uint8_t kMarkingRecord = 111;
-
 std::string WithoutBlanks(std::string_view s) {
   std::string out;
   for (char c : s)
@@ -59,7 +56,7 @@ bool MarkingMatches(ExerciseSession& s, const TaskSlot& slot, int row) {
       s.MarkVerdict[i] = 0;
       failed = true;
     } else {
-      s.MarkVerdict[i] = slot.SlotMarkBack[i] == data::kUnusedCategory ? 10 : 1;
+      s.MarkVerdict[i] = slot.SlotMarkBack[i] == data::kUnusedCategory ? data::kRezUnusedCategory : 1;
     }
   }
   return !failed;
@@ -138,7 +135,7 @@ void StoreTaskResult(int t, bool solved) {
       data::REZ.REZ(m) = s.MarkVerdict[static_cast<std::size_t>(m)];
       data::REZ.PR1(m) = s.MarkedLetters[static_cast<std::size_t>(m)];
     }
-    data::REZ.REZ(10) = kMarkingRecord;
+    data::REZ.REZ(10) = data::kRezMarkingRecord;
   } else {
     data::REZ.REZ(1) = solved ? 1 : 0;
     data::REZ.PR1(1) = s.PupilLine;

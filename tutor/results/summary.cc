@@ -10,9 +10,6 @@ namespace results {
 
 namespace {
 
-constexpr int kMarkingTask = 111;
-constexpr int kUnusedCategory = 10;
-
 // True when the exercise of the result in REZ lies in the chosen topic and
 // sub-topic. A result whose exercise or sub-topic is gone is passed by.
 bool InChosenSubtopic() {
@@ -31,11 +28,11 @@ bool InChosenSubtopic() {
 }  // namespace
 
 bool TaskCredited(const data::RezFile& rez) {
-  if (rez.REZ(10) != kMarkingTask) return rez.REZ(1) == 1;
+  if (rez.REZ(10) != data::kRezMarkingRecord) return rez.REZ(1) == 1;
   int right = 0;
   int counted = 0;
   for (int m = 1; m <= 9; ++m) {
-    if (rez.REZ(m) == kUnusedCategory) continue;
+    if (rez.REZ(m) == data::kRezUnusedCategory) continue;
     ++counted;
     if (rez.REZ(m) == 1) ++right;
   }

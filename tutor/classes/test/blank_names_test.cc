@@ -128,7 +128,7 @@ const BlankGroupCase kBlankGroupCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BlankGroups, ::testing::ValuesIn(kBlankGroupCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pc::test::CaseName());
 
 // The way the pupil list, the exercise and the credit test start: the group
 // is picked first, and a blank one can be picked.

@@ -1,5 +1,6 @@
 // The task rules as kv edits and checks by them and kvmat proves the
 // material solvable by them: one table of template classes, one of letters.
+#include "pc/test/case_print.h"
 #include "tutor/data/task_rules.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ const TemplateCase kTemplateCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Classes, TemplateClass, ::testing::ValuesIn(kTemplateCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pc::test::CaseName());
 
 struct LetterCase {
   const char* name;
@@ -111,7 +112,7 @@ const LetterCase kLetterCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Letters, Letter, ::testing::ValuesIn(kLetterCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pc::test::CaseName());
 
 // The marking check's letters are exactly these byte ranges, 117 bytes; no
 // other byte is upper-cased, and every capital is a letter.

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CreateCase{"ShortWrite", pc::DosFault::kShortWrite, false},
                       CreateCase{"DiskFullReplacing", pc::DosFault::kEnospc, true},
                       CreateCase{"FailingDiskReplacing", pc::DosFault::kEio, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pc::test::CaseName());
 
 }  // namespace
 }  // namespace files::test

@@ -4,6 +4,7 @@
 // beyond the file, or hide every record, halts with 36 "INVALID DATA FILE"
 // as any damaged file does; BUILD mends what the slots can tell. What an
 // interrupted ADD or EMPTY leaves still opens.
+#include "pc/test/case_print.h"
 #include "tutor/files/test/fixture.h"
 
 namespace files::test {
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"ChainHeadBeyondTheSlots", kOffChainHead, 25, true},
                       Damage{"HighestBeyondTheSlots", kOffHighest, 1000, true},
                       Damage{"LowestBeyondTheSlots", kOffLowest, 21, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pc::test::CaseName());
 
 // An ADD cut off after its slot write leaves the file longer than its slots
 // by a slot, or by part of one on a full disk; the next ADD that appends

@@ -367,7 +367,7 @@ const EdgeCase kEdgeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ListEdgeDeleted, ::testing::ValuesIn(kEdgeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pc::test::CaseName());
 
 TEST_F(ListEngineTest, AKeyWithATextComponentIsPutBackWhole) {
   // Pupils of group 1 in the order of (number, name), others in between:

@@ -69,7 +69,7 @@ TEST_P(EntryKeys, EditsTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EntryKeys, ::testing::ValuesIn(kEntryCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pc::test::CaseName());
 
 class Entry : public ScreenTest {};
 

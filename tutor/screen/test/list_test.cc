@@ -72,7 +72,7 @@ TEST_P(ListKeys, EndsWhereTheKeyLeadsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ListKeys, ::testing::ValuesIn(kListCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pc::test::CaseName());
 
 // A list left without a pick (backward, or with nothing to put the bar on)
 // reports CHOICE 0, not the element picked before.
@@ -119,7 +119,7 @@ TEST_P(ListWithoutPick, LeavesChoiceZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ListWithoutPick, ::testing::ValuesIn(kNoPickCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pc::test::CaseName());
 
 // A list that counts its entries: every entry carries the bar, blank or
 // not, and the elements beyond the entries are empty whatever they show.
@@ -169,7 +169,7 @@ TEST_P(ListEntries, EndsWhereTheKeyLeadsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ListEntries, ::testing::ValuesIn(kEntriesCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pc::test::CaseName());
 
 class ListField : public ScreenTest {};
 

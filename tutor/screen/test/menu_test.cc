@@ -77,7 +77,7 @@ TEST_P(MenuKeys, PicksTheExpectedItem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuKeys, ::testing::ValuesIn(kMenuCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pc::test::CaseName());
 
 class Menu : public ScreenTest {};
 

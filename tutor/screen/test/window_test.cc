@@ -201,7 +201,7 @@ const PlaceCase kPlaceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Placement, ::testing::ValuesIn(kPlaceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pc::test::CaseName());
 
 TEST_F(Window, DisplayFieldsAndEntriesShowTheirValuesWhenOpened) {
   char name[6] = {'P', 'e', 't', 'r', ' ', ' '};

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"CtrlEscInConfirmationStays", {kEsc, kCtrlEsc}, false, 1},
         ExitCase{"CtrlEscOnLeaveItemStays", {kCtrlEsc, kEnd, kCtrlEsc}, false, 1},
         ExitCase{"StayThenLeave", {kEsc, kEnter, kCtrlEsc, kEnd, kEnter}, true, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pc::test::CaseName());
 
 TEST_F(MenuTest, ItemsClearThePicksAndSetTheTestMode) {
   struct Case {

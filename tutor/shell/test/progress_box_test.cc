@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"StepWithoutACell", 100, {1, 1, 2}, {0, 0, 1}, {"  0", "  0", "  4"}},
         // Past the total counts as complete.
         WaitCase{"PastTheTotal", 7, {1, 9}, {4, 30}, {" 14", "100"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pc::test::CaseName());
 
 }  // namespace
 }  // namespace shell

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "pc/test/case_print.h"
 #include "tutor/files/check.h"
 #include "tutor/files/detail/file_state.h"
 #include "tutor/files/stress/test_files.h"
@@ -372,7 +373,7 @@ TEST_P(DenyWrite, SecondOpenIsLimitedByTheFirst) {
 INSTANTIATE_TEST_SUITE_P(BothWays, DenyWrite,
                          ::testing::Values(DenyCase{"OpenThenShare", false, 67},
                                            DenyCase{"ShareThenOpen", true, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pc::test::CaseName());
 
 }  // namespace
 }  // namespace stress

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/test/case_print.h"
 #include "tutor/files/check.h"
 #include "tutor/files/stress/test_files.h"
 #include "tutor/files/stress/workstations.h"
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TakeOverCase{"DeleteAfterAChange", true, true, "33", "B EDIT"},
                       TakeOverCase{"PutWhenNothingChanged", false, false, "0", "A EDIT"},
                       TakeOverCase{"DeleteWhenNothingChanged", false, true, "0", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pc::test::CaseName());
 
 }  // namespace
 }  // namespace stress

@@ -4,18 +4,19 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/cp866.h"
 #include "pc/headless.h"
 #include "pc/keys.h"
+#include "pc/test/screen_shot.h"
+#include "pc/test/temp_dat.h"
 #include "tutor/data/files.h"
 #include "tutor/data/program_state.h"
 #include "tutor/screen/screen.h"
@@ -26,23 +27,10 @@ namespace lists::testing {
 // is left waiting.
 struct Waiting {};
 
-struct Snapshot {
-  std::vector<std::string> rows;  // UTF-8, 80 glyphs each
-  std::vector<std::vector<int>> attrs;
+// The screen at a key wait, with what the list tests ask of it.
+struct Snapshot : pc::test::ScreenShot {
+  explicit Snapshot(pc::test::ScreenShot shot) : ScreenShot(std::move(shot)) {}
 
-  // n glyphs of row from column col, UTF-8.
-  std::string Text(int row, int col, int n) const {
-    const std::string& r = rows[static_cast<std::size_t>(row - 1)];
-    std::size_t pos = 0, start = 0;
-    for (int i = 1; i < col + n; ++i) {
-      if (i == col) start = pos;
-      pc::DecodeUtf8(r, &pos);
-    }
-    return r.substr(start, pos - start);
-  }
-  int Attr(int row, int col) const {
-    return attrs[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
-  }
   // The first list line (1-6) whose first bar cell has the colour, 0 if none.
   int LineWith(int attr, int first_row = 17, int col = 15) const {
     for (int k = 0; k < 6; ++k)
@@ -81,12 +69,7 @@ class ListFixture : public ::testing::Test {
   void SetUp() override {
     signal(SIGALRM, HangReport);
     alarm(kHangSeconds);
-    char tmpl[] = "/tmp/kv-lists-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    std::filesystem::create_directory("DAT");
+    ASSERT_TRUE(dat_.Enter("lists"));
     screen::ResetState();
     data::ResetProgramState();
     for (files::DataFile* f : Files()) {
@@ -95,13 +78,7 @@ class ListFixture : public ::testing::Test {
       f->ClearRecord();
     }
     h.keyboard.on_idle = [this] {
-      Snapshot shot;
-      shot.rows = h.ScreenText();
-      for (int r = 1; r <= 25; ++r) {
-        shot.attrs.emplace_back();
-        for (int c = 1; c <= 80; ++c) shot.attrs.back().push_back(h.AttrAt(r, c));
-      }
-      waits.push_back(std::move(shot));
+      waits.emplace_back(pc::test::ScreenShot::Take(h));
       if (steps.empty()) throw Waiting{};
       std::function<void()> step = std::move(steps.front());
       steps.pop_front();
@@ -111,8 +88,7 @@ class ListFixture : public ::testing::Test {
   void TearDown() override {
     alarm(0);
     for (files::DataFile* f : Files()) files::CLOSE(*f);
-    std::filesystem::current_path(old_cwd_);
-    std::filesystem::remove_all(dir_);
+    dat_.Leave();
   }
 
   static std::vector<files::DataFile*> Files() { return {&data::TEM, &data::PTE, &data::UPR, &data::ZAG, &data::SOS}; }
@@ -165,7 +141,7 @@ class ListFixture : public ::testing::Test {
   std::deque<std::function<void()>> steps;
 
  private:
-  std::filesystem::path dir_, old_cwd_;
+  pc::test::TempDat dat_;
 };
 
 }  // namespace lists::testing

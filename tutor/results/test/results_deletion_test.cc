@@ -1,15 +1,13 @@
 // The results deletion on the headless machine, over a temporary DAT.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "pc/cp866.h"
 #include "pc/headless.h"
 #include "pc/keys.h"
+#include "pc/test/temp_dat.h"
 #include "tutor/data/files.h"
 #include "tutor/data/program_state.h"
 #include "tutor/files/statements.h"
@@ -27,12 +25,7 @@ struct Waiting {};
 class ServTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kv-serv-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    std::filesystem::create_directory("DAT");
+    ASSERT_TRUE(dat_.Enter("serv"));
     files::CREATE(data::REZ);
     files::CREATE(data::REE);
     files::SHARE(data::REZ);
@@ -50,8 +43,7 @@ class ServTest : public ::testing::Test {
   void TearDown() override {
     files::CLOSE(data::REZ);
     files::CLOSE(data::REE);
-    std::filesystem::current_path(old_cwd_);
-    std::filesystem::remove_all(dir_);
+    dat_.Leave();
   }
 
   void AddResult(int kc, int ku, int kz) {
@@ -97,7 +89,7 @@ class ServTest : public ::testing::Test {
   pc::Headless h;
   std::vector<std::vector<std::string>> screens;
   std::vector<int> attrs;
-  std::filesystem::path dir_, old_cwd_;
+  pc::test::TempDat dat_;
 };
 
 TEST_F(ServTest, ConfirmationWindow) {

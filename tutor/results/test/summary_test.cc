@@ -1,13 +1,11 @@
 // The summary of a review and the rule for a right task, over a temporary DAT.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <algorithm>
 #include <map>
 #include <vector>
 
+#include "pc/test/temp_dat.h"
 #include "tutor/data/files.h"
 #include "tutor/data/program_state.h"
 #include "tutor/files/statements.h"
@@ -23,12 +21,7 @@ std::vector<files::DataFile*> Files() {
 class SummaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kv-summary-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    std::filesystem::create_directory("DAT");
+    ASSERT_TRUE(dat_.Enter("summary"));
     for (files::DataFile* f : Files()) {
       files::CREATE(*f);  // leaves it open, denying writes to others
       files::CLOSE(*f);
@@ -47,8 +40,7 @@ class SummaryTest : public ::testing::Test {
   }
   void TearDown() override {
     for (files::DataFile* f : Files()) files::CLOSE(*f);
-    std::filesystem::current_path(old_cwd_);
-    std::filesystem::remove_all(dir_);
+    dat_.Leave();
   }
 
   static void AddSubtopic(int kt, int kp) {
@@ -95,7 +87,7 @@ class SummaryTest : public ::testing::Test {
     return rows;
   }
 
-  std::filesystem::path dir_, old_cwd_;
+  pc::test::TempDat dat_;
 };
 
 TEST_F(SummaryTest, MarkingAndPlainTasks) {

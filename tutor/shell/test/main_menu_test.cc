@@ -1,9 +1,6 @@
 // The main menu and the exit confirmation on the headless machine.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +8,8 @@
 #include "pc/headless.h"
 #include "pc/keys.h"
 #include "pc/test/case_print.h"
+#include "pc/test/screen_shot.h"
+#include "pc/test/temp_dat.h"
 #include "pc/video.h"
 #include "tutor/data/files.h"
 #include "tutor/shell/ten_files.h"
@@ -34,48 +33,19 @@ struct Waiting {};
 
 // The screen as it stood at a key wait (the windows close when the
 // exception unwinds the procedures).
-struct Snapshot {
-  std::vector<std::string> rows;  // UTF-8
-  std::vector<std::vector<int>> attrs;
-  bool cursor_visible = false;
-
-  std::string Text(int row, int col, int n) const {
-    const std::string& r = rows[static_cast<std::size_t>(row - 1)];
-    std::size_t pos = 0, start = 0;
-    for (int i = 1; i < col + n; ++i) {
-      if (i == col) start = pos;
-      pc::DecodeUtf8(r, &pos);
-    }
-    return r.substr(start, pos - start);
-  }
-  int Attr(int row, int col) const {
-    return attrs[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
-  }
-};
+using Snapshot = pc::test::ScreenShot;
 
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The pickers that the menu items reach read the data files: empty
     // files in a temporary DAT, so that every pick is cancelled at once.
-    char tmpl[] = "/tmp/kv-menu-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    std::filesystem::create_directory("DAT");
+    ASSERT_TRUE(dat_.Enter("menu"));
     for (files::DataFile* f : OpeningOrder()) files::CREATE(*f);
     screen::ResetState();
     data::ResetProgramState();
     h.keyboard.on_idle = [this] {
-      Snapshot shot;
-      shot.rows = h.ScreenText();
-      for (int r = 1; r <= 25; ++r) {
-        shot.attrs.emplace_back();
-        for (int c = 1; c <= 80; ++c) shot.attrs.back().push_back(h.AttrAt(r, c));
-      }
-      shot.cursor_visible = pc::Video::Get().State().cursor_visible != 0;
-      waits.push_back(std::move(shot));
+      waits.push_back(Snapshot::Take(h));
       throw Waiting{};
     };
   }
@@ -100,13 +70,12 @@ class MenuTest : public ::testing::Test {
 
   void TearDown() override {
     for (files::DataFile* f : OpeningOrder()) files::CLOSE(*f);
-    std::filesystem::current_path(old_cwd_);
-    std::filesystem::remove_all(dir_);
+    dat_.Leave();
   }
 
   pc::Headless h;
   std::vector<Snapshot> waits;
-  std::filesystem::path dir_, old_cwd_;
+  pc::test::TempDat dat_;
 };
 
 TEST_F(MenuTest, FirstDisplay) {

@@ -15,6 +15,7 @@
 #include "pc/cp866.h"
 #include "pc/headless.h"
 #include "pc/keys.h"
+#include "pc/test/temp_dat.h"
 #include "pc/video.h"
 #include "tutor/data/files.h"
 #include "tutor/data/program_state.h"
@@ -47,12 +48,7 @@ void PatchByte(const fs::path& p, std::size_t offset, char value) {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kv-startup-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
-    fs::create_directory("DAT");
+    ASSERT_TRUE(dat_.Enter("startup"));
     // Both outside programs return at once.
     const char* comspec = getenv("COMSPEC");
     if (comspec) old_comspec_ = comspec;
@@ -64,8 +60,7 @@ class StartupTest : public ::testing::Test {
     SetWaitHook(nullptr);
     screen::SetKeyWaitHook(nullptr);
     CloseAllFiles();
-    fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
+    dat_.Leave();
     if (had_comspec_)
       setenv("COMSPEC", old_comspec_.c_str(), 1);
     else
@@ -110,7 +105,7 @@ class StartupTest : public ::testing::Test {
   std::vector<std::string> screen_at_wait;
 
  private:
-  fs::path dir_, old_cwd_;
+  pc::test::TempDat dat_;
   std::string old_comspec_;
   bool had_comspec_ = false;
 };
